@@ -1,0 +1,21 @@
+// Presenter: where a finished plane goes. The canvas holds one as its target and hands it the
+// whole back buffer on every presentation.
+//
+// present() is called from the clock thread while the clock runs and from the window thread while
+// it is stopped, never from both at once; an implementation needs no lock of its own for that.
+#pragma once
+
+#include "platform/raster/Surface.h"
+
+namespace present {
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    // Shows `image` with its top-left corner at (x, y) of the target. Returns whether the copy
+    // reached the target.
+    virtual bool present(raster::Surface const& image, int x, int y) = 0;
+};
+
+}

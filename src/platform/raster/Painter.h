@@ -1,0 +1,125 @@
+// Painter: the drawing context of a Surface, with the conventions the pictures are written against.
+//
+// A painter keeps a selected pen, brush and font, text colours and a current position between
+// calls, like a device context: a picture selects its objects once at set-up and later steps draw
+// with them. Colours handed to pens, brushes and text are 0x00BBGGRR words; the painter writes
+// pixels as 0x00RRGGBB (see Surface.h). Conventions:
+//   - boxes (left, top, right, bottom) exclude their right and bottom edge;
+//   - figures (Pie, Ellipse, Rectangle) are filled with the brush and outlined with the pen, one
+//     pen width inside the box; the null pen draws no outline;
+//   - Pie covers the wedge of the ellipse inscribed in the box that runs counter-clockwise on the
+//     screen from the radial through point 1 to the radial through point 2;
+//   - LineTo draws from the current position to the point, excluding the point itself for a
+//     one-pixel pen; wider pens draw with round ends, centred on the line;
+//   - DrawText breaks lines between words, centres each line and paints the text colour over an
+//     opaque background of the background colour.
+// Every primitive clips to the surface; nothing is drawn outside it.
+#pragma once
+
+#include "platform/raster/Surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace raster {
+
+using ColorRef = uint32_t; // 0x00BBGGRR
+
+// 0x00BBGGRR (how drawing calls take colours) to 0x00RRGGBB (how pixels hold them).
+constexpr uint32_t toPixel(ColorRef c)
+{
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+struct Pen {
+    enum class Style { Solid, Null };
+    Style style { Style::Solid };
+    int width { 1 };
+    ColorRef color { 0 };
+
+    static Pen solid(int width, ColorRef color) { return { Style::Solid, width, color }; }
+    static Pen null() { return { Style::Null, 0, 0 }; }
+    bool operator==(Pen const&) const = default;
+};
+
+struct Brush {
+    enum class Style { Solid, Null };
+    Style style { Style::Solid };
+    ColorRef color { 0 };
+
+    static Brush solid(ColorRef color) { return { Style::Solid, color }; }
+    static Brush null() { return { Style::Null, 0 }; }
+    bool operator==(Brush const&) const = default;
+};
+
+enum class StockPen { Black, White, Null };
+enum class StockBrush { Black, White, Null };
+
+Pen stockPen(StockPen);
+Brush stockBrush(StockBrush);
+
+struct Rect {
+    int left { 0 };
+    int top { 0 };
+    int right { 0 };
+    int bottom { 0 };
+    bool operator==(Rect const&) const = default;
+};
+
+class Font;
+
+enum class BackgroundMode { Opaque, Transparent };
+
+enum class TextFormat : uint32_t {
+    Left = 0,
+    Center = 1u << 0,
+    WordBreak = 1u << 1,
+};
+constexpr TextFormat operator|(TextFormat a, TextFormat b) { return TextFormat(uint32_t(a) | uint32_t(b)); }
+constexpr bool has(TextFormat set, TextFormat flag) { return (uint32_t(set) & uint32_t(flag)) != 0; }
+
+class Painter {
+public:
+    explicit Painter(Surface& target);
+
+    Surface& target() { return m_target; }
+
+    // Selecting returns what was selected before, so the caller can put it back.
+    Pen selectPen(Pen pen);
+    Brush selectBrush(Brush brush);
+    Pen selectPen(StockPen pen) { return selectPen(stockPen(pen)); }
+    Brush selectBrush(StockBrush brush) { return selectBrush(stockBrush(brush)); }
+    Pen const& pen() const { return m_pen; }
+    Brush const& brush() const { return m_brush; }
+
+    void pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+    void ellipse(int left, int top, int right, int bottom);
+    void rectangle(int left, int top, int right, int bottom);
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+
+    // The font is not owned; null selects the stock interface font.
+    Font const* selectFont(Font const* font);
+    void setTextColor(ColorRef color) { m_textColor = color; }
+    void setBackgroundColor(ColorRef color) { m_backgroundColor = color; }
+    void setBackgroundMode(BackgroundMode mode) { m_backgroundMode = mode; }
+
+    // Draws `text` inside `box` and returns the height of the text drawn, 0 when the font has no
+    // usable face.
+    int drawText(std::string_view text, Rect box, TextFormat format);
+
+private:
+    Surface& m_target;
+    Pen m_pen;
+    Brush m_brush;
+    Font const* m_font { nullptr };
+    ColorRef m_textColor { 0 };
+    ColorRef m_backgroundColor { 0xFFFFFF };
+    BackgroundMode m_backgroundMode { BackgroundMode::Opaque };
+    int m_x { 0 };
+    int m_y { 0 };
+};
+
+}
