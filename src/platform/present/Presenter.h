@@ -16,6 +16,10 @@ public:
     // Shows `image` with its top-left corner at (x, y) of the target. Returns whether the copy
     // reached the target.
     virtual bool present(raster::Surface const& image, int x, int y) = 0;
+
+    // Shows the last image again, for a target that lost its content (an exposed window) while
+    // nothing presents. Only called while present() is not being called.
+    virtual bool repaint() { return false; }
 };
 
 }

@@ -1,0 +1,239 @@
+// CDlpCanvas: construction, the back buffer, the layout, the dispatch to the pictures and the
+// plane sequence. The pictures themselves are in their own files.
+#include "render/CDlpCanvas.h"
+
+#include "platform/message/MessageBoxes.h"
+#include "platform/present/Presenter.h"
+#include "timing/RetraceDriver.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Masked presentations so far, for the whole program: the plane sequence carries on across
+// pictures, plane counts and surfaces.
+int32_t g_planeCounter = 0;
+
+constexpr raster::ColorRef kBrushColors[6] = { 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFFFFFF };
+constexpr uint32_t kPixelMasks[5] = { 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF };
+
+message::StderrMessageBoxes g_stderrBoxes;
+
+}
+
+int32_t CDlpCanvas::PlaneCounter() { return g_planeCounter; }
+void CDlpCanvas::SetPlaneCounterForTesting(int32_t value) { g_planeCounter = value; }
+
+CDlpCanvas::CDlpCanvas(CanvasServices services)
+    : m_services(services)
+{
+    if (!m_services.messageBoxes)
+        m_services.messageBoxes = &g_stderrBoxes;
+    for (int i = 0; i < 6; ++i)
+        Brushes[i] = raster::Brush::solid(kBrushColors[i]);
+    LastError = 0;
+    for (int32_t test = 0; test < kTestCount; ++test) {
+        CurrentTest = test;
+        Run(TestAction::Reset);
+    }
+    Segments = 3;
+    Planes = 3;
+    RetraceHandle = -1;
+}
+
+CDlpCanvas::~CDlpCanvas() { ReleaseSurface(); }
+
+void CDlpCanvas::ReleaseSurface()
+{
+    MemDC.reset();
+    Bitmap.reset();
+    Bits = nullptr;
+    SavedFrame.reset();
+}
+
+bool CDlpCanvas::SetSurface(int32_t width, int32_t height, present::Presenter* target, int32_t offsetX, int32_t offsetY)
+{
+    ReleaseSurface();
+    LastError = 0;
+    if (int64_t(width) * int64_t(height) == 0) {
+        LastError = EINVAL;
+        ReportSurfaceError();
+        return false;
+    }
+    Width = width;
+    Height = height;
+    OffsetX = offsetX;
+    OffsetY = offsetY;
+    TargetDC = target;
+
+    BitmapInfo = {};
+    BitmapInfo.biSize = 40;
+    BitmapInfo.biWidth = Width;
+    BitmapInfo.biHeight = Height;
+    BitmapInfo.biPlanes = 1;
+    BitmapInfo.biBitCount = 32;
+    BitmapInfo.biCompression = 0;
+
+    int error = 0;
+    Bitmap = raster::Surface::create(Width, Height, error);
+    if (!Bitmap) {
+        LastError = uint32_t(error);
+        ReportSurfaceError();
+        return false;
+    }
+    Bits = Bitmap->bits();
+    void* saved = std::aligned_alloc(64, (Bitmap->byteSize() + 63) / 64 * 64);
+    if (!saved) {
+        ReleaseSurface();
+        LastError = ENOMEM;
+        ReportSurfaceError();
+        return false;
+    }
+    std::memset(saved, 0, Bitmap->byteSize());
+    SavedFrame = { static_cast<uint32_t*>(saved), std::free };
+    MemDC = std::make_unique<raster::Painter>(*Bitmap);
+    ComputeLayout();
+    ClearFrame();
+    ReportSurfaceError();
+    return true;
+}
+
+void CDlpCanvas::ComputeLayout()
+{
+    if (Height < Width) {
+        Side = Height - 20;
+        SquareLeft = (Width - Side) / 2;
+        SquareRight = SquareLeft + Side;
+        SquareTop = 10;
+        SquareBottom = 10 + Side;
+    } else {
+        Side = Width - 20;
+        SquareLeft = 10;
+        SquareRight = 10 + Side;
+        SquareTop = (Height - Side) / 2;
+        SquareBottom = SquareTop + Side;
+    }
+    HubTop = (Side - Side / 3) / 2 + SquareTop;
+    HubLeft = (Side - Side / 3) / 2 + SquareLeft;
+    Radius = Side * 0.5;
+    CenterX = SquareLeft + Radius;
+    CenterY = SquareTop + Radius;
+}
+
+void CDlpCanvas::ReportSurfaceError()
+{
+    if (LastError == 0)
+        return;
+    std::string text = std::strerror(int(LastError));
+    // The system's texts may end in a full stop or a line break; the box shows the sentence bare.
+    while (!text.empty()) {
+        unsigned char last = static_cast<unsigned char>(text.back());
+        if ((last >= 1 && last <= 32) || last == '.')
+            text.pop_back();
+        else
+            break;
+    }
+    m_services.messageBoxes->show(text, "caption");
+}
+
+void CDlpCanvas::ClearFrame()
+{
+    if (Bitmap)
+        Bitmap->fill(0);
+}
+
+void CDlpCanvas::SaveFrame()
+{
+    if (Bitmap)
+        std::memcpy(SavedFrame.get(), Bits, Bitmap->byteSize());
+}
+
+void CDlpCanvas::SetClockHz(double hz)
+{
+    ClockHz = hz;
+    FrameReady = false;
+    // A display that reports no refresh rate hands over 0 Hz; the wheel then stands still rather
+    // than turning by an infinite angle.
+    if (!(hz > 0)) {
+        WheelDelta = 0.0;
+        return;
+    }
+    WheelDelta = double((long double)(TestParams[WheelTestNo].ParamValue1) * 360.0L / (long double)hz);
+}
+
+void CDlpCanvas::Run(TestAction action)
+{
+    if (action == TestAction::Step && !Bitmap)
+        return;
+    switch (CurrentTest) {
+    case CrosshatchTestNo:
+        CrosshatchTest(action);
+        break;
+    case ScanlinesTestNo:
+        ScanlinesTest(action);
+        break;
+    case RectangleTestNo:
+        RectangleTest(action);
+        break;
+    case NoiseTestNo:
+        NoiseTest(action);
+        break;
+    case TextTestNo:
+        TextTest(action);
+        break;
+    default:
+        WheelTest(action);
+        break;
+    }
+}
+
+int32_t CDlpCanvas::PlaneIndex(int32_t n) const
+{
+    int32_t planes = Planes;
+    int32_t i = n % planes;
+    if (planes != 5)
+        i = 2 * i;
+    if (i > 5)
+        i = 5;
+    return i;
+}
+
+uint32_t CDlpCanvas::PlaneMask(int32_t n) const
+{
+    int32_t index = PlaneIndex(n);
+    if (index < 0 || index > 4)
+        return 0xFFFFFF;
+    return kPixelMasks[index];
+}
+
+// The one full pass over the buffer per masked tick. Written as a plain indexed loop over
+// non-aliasing pointers so that it compiles to vector ANDs at memory speed.
+void CDlpCanvas::MaskInto(uint32_t mask)
+{
+    uint32_t* __restrict out = Bits;
+    uint32_t const* __restrict in = SavedFrame.get();
+    std::size_t const count = Bitmap->pixelCount();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = in[i] & mask;
+}
+
+bool CDlpCanvas::PresentPlane()
+{
+    if (Masking) {
+        int32_t planes = Planes;
+        // Wraps like the 32-bit counter it is, after about three months at 280 Hz, without
+        // overflowing a signed int.
+        g_planeCounter = int32_t(uint32_t(g_planeCounter) + 1u);
+        FrameComplete = (g_planeCounter % planes == planes - 1);
+        MaskInto(PlaneMask(g_planeCounter));
+    }
+    int32_t retrace = RetraceHandle;
+    if (retrace != -1 && m_services.retraceDevice)
+        WaitForRetrace(*m_services.retraceDevice, retrace);
+    if (!TargetDC)
+        return false;
+    return TargetDC->present(*Bitmap, OffsetX, OffsetY);
+}

@@ -1,0 +1,141 @@
+// CDlpCanvas: the renderer. It draws the active test picture in full colour into a 32-bit back
+// buffer, keeps a copy of it (the saved frame), and on every tick shows one colour plane of that
+// copy: the picture with every channel cleared that the plane's colour lacks. Shown one after the
+// other at the clock's rate, the planes make the colour-sequential picture of a single-chip
+// projector. The colour wheel is the exception: it is drawn and shown in full colour every tick.
+//
+// Threads: the clock thread runs Run(Step) on every tick; the window thread runs everything else,
+// and Run(Step) itself only while the clock is stopped. The settings the window thread changes
+// while ticks run (Segments, Planes, CurrentTest, FrameReady, TestParams, ClockHz, WheelDelta,
+// RetraceHandle) are relaxed atomics: a Step sees the old or the new value, never a torn one. The
+// surface is only rebuilt while the clock is suspended and no tick is inside the canvas.
+#pragma once
+
+#include "common/Relaxed.h"
+#include "platform/raster/Painter.h"
+#include "platform/raster/Surface.h"
+#include "render/TestAction.h"
+#include "render/TestParamRow.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace message {
+class MessageBoxes;
+}
+namespace present {
+class Presenter;
+}
+namespace retrace {
+class RetraceDevice;
+}
+
+// Colour indexes of wheel segments and planes.
+enum ColorIndex : int32_t { Red = 0, Yellow = 1, Green = 2, Cyan = 3, Blue = 4, White = 5 };
+
+// Picture numbers, in tab order.
+enum TestNumber : int32_t { WheelTestNo = 0, CrosshatchTestNo, ScanlinesTestNo, RectangleTestNo, NoiseTestNo, TextTestNo };
+inline constexpr int kTestCount = 6;
+
+// What the canvas reaches outside itself: where failure messages go and the retrace device it
+// waits on. Both may be left null: messages then go to standard error, and no wait happens.
+struct CanvasServices {
+    message::MessageBoxes* messageBoxes { nullptr };
+    retrace::RetraceDevice* retraceDevice { nullptr };
+};
+
+// The header the back buffer is described by: a bottom-up 32-bit picture without compression.
+struct BitmapInfoHeader {
+    uint32_t biSize { 0 };
+    int32_t biWidth { 0 };
+    int32_t biHeight { 0 };
+    uint16_t biPlanes { 0 };
+    uint16_t biBitCount { 0 };
+    uint32_t biCompression { 0 };
+    uint32_t biSizeImage { 0 };
+    int32_t biXPelsPerMeter { 0 };
+    int32_t biYPelsPerMeter { 0 };
+    uint32_t biClrUsed { 0 };
+    uint32_t biClrImportant { 0 };
+};
+
+class CDlpCanvas {
+public:
+    explicit CDlpCanvas(CanvasServices services = {});
+    ~CDlpCanvas();
+    CDlpCanvas(CDlpCanvas const&) = delete;
+    CDlpCanvas& operator=(CDlpCanvas const&) = delete;
+
+    // (Re)creates the back buffer of width x height and remembers where planes go. Returns false,
+    // after showing the system's text for the error, when it could not; the canvas then has no
+    // surface until the next successful call.
+    bool SetSurface(int32_t width, int32_t height, present::Presenter* target, int32_t offsetX, int32_t offsetY);
+    void ClearFrame();
+    void Run(TestAction action);
+    void SetClockHz(double hz);
+
+    int32_t PlaneIndex(int32_t n) const;
+    uint32_t PlaneMask(int32_t n) const;
+    bool PresentPlane();
+
+    bool HasSurface() const { return Bitmap != nullptr; }
+    TestParamRow& Params() { return TestParams[CurrentTest]; }
+
+    // Masked presentations so far, shared by every canvas of the process and never reset.
+    static int32_t PlaneCounter();
+    static void SetPlaneCounterForTesting(int32_t value);
+
+    Relaxed<int32_t> Segments;
+    Relaxed<int32_t> Planes;
+    Relaxed<double> ClockHz;
+    double WheelAngle { 0 };
+    Relaxed<double> WheelDelta;
+    int32_t Width { 0 };
+    int32_t Height { 0 };
+    int32_t OffsetX { 0 };
+    int32_t OffsetY { 0 };
+    present::Presenter* TargetDC { nullptr };
+    int32_t Side { 0 };
+    int32_t SquareTop { 0 };
+    int32_t SquareLeft { 0 };
+    int32_t SquareBottom { 0 };
+    int32_t SquareRight { 0 };
+    int32_t HubTop { 0 };
+    int32_t HubLeft { 0 };
+    double Radius { 0 };
+    double CenterX { 0 };
+    double CenterY { 0 };
+    Relaxed<int32_t> CurrentTest;
+    Relaxed<bool> FrameReady;
+    bool Masking { false };
+    bool FrameComplete { false };
+    TestParamRow TestParams[kTestCount];
+    raster::Brush Brushes[6];
+    uint32_t LastError { 0 };
+    std::unique_ptr<raster::Surface> Bitmap;
+    std::unique_ptr<raster::Painter> MemDC;
+    BitmapInfoHeader BitmapInfo;
+    uint32_t* Bits { nullptr };
+    std::unique_ptr<uint32_t[], void (*)(void*)> SavedFrame { nullptr, nullptr };
+    char StatusSuffix[64] {};
+    Relaxed<int32_t> RetraceHandle;
+
+    // Copies the drawn picture into SavedFrame; the pictures call it right after they draw.
+    void SaveFrame();
+
+    // The picture handlers, one per tab; each lives in its own source file.
+    void WheelTest(TestAction action);
+    void CrosshatchTest(TestAction action);
+    void ScanlinesTest(TestAction action);
+    void RectangleTest(TestAction action);
+    void NoiseTest(TestAction action);
+    void TextTest(TestAction action);
+
+private:
+    void ReleaseSurface();
+    void ComputeLayout();
+    void ReportSurfaceError();
+    void MaskInto(uint32_t mask);
+
+    CanvasServices m_services;
+};

@@ -1,0 +1,25 @@
+// RectangleTest: placeholder until the picture is drawn; parameters and status text are final.
+#include "render/CDlpCanvas.h"
+
+#include <cstdio>
+
+void CDlpCanvas::RectangleTest(TestAction action)
+{
+    TestParamRow& row = TestParams[RectangleTestNo];
+    switch (action) {
+    case TestAction::Reset:
+        row.reset1(30, 1, 50);
+        row.reset2(3, 1, 9);
+        return;
+    case TestAction::Describe:
+        std::snprintf(StatusSuffix, sizeof StatusSuffix, " | Delta: %d | Motion: %d", int(row.ParamValue1), int(row.ParamValue2));
+        return;
+    default:
+        if (!FrameReady) {
+            FrameReady = true;
+            Masking = true;
+        }
+        PresentPlane();
+        return;
+    }
+}
