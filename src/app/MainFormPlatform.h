@@ -1,0 +1,40 @@
+// MainFormPlatform: the platform pieces the main window works through, handed to it at
+// construction so the same window runs on the real X11 display and, in tests, on the memory
+// presenter with fixed display facts, a hand-driven clock and recorded message boxes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace present {
+class Presenter;
+}
+namespace display {
+class DisplayFacts;
+}
+namespace retrace {
+class RetraceDevice;
+}
+namespace process {
+class ProcessControl;
+}
+namespace message {
+class MessageBoxes;
+}
+namespace clocks {
+class TimerService;
+class PerformanceCounter;
+}
+
+struct MainFormPlatform {
+    // Makes the presenter for the drawing area's native window, which sits at (originX, originY)
+    // inside the drawing panel. Returning null leaves the program drawing nowhere.
+    std::function<std::unique_ptr<present::Presenter>(uintptr_t window, int originX, int originY)> makePresenter;
+    display::DisplayFacts* display { nullptr };
+    retrace::RetraceDevice* retraceDevice { nullptr };
+    process::ProcessControl* process { nullptr };
+    message::MessageBoxes* messageBoxes { nullptr };
+    clocks::TimerService* timerService { nullptr };      // null: the real timer threads
+    clocks::PerformanceCounter* counter { nullptr };     // null: the monotonic clock
+};

@@ -1,0 +1,40 @@
+// MainFormHarness: a TMainForm on test doubles: a memory presenter, fixed display facts, a clock
+// whose ticks the test fires by hand, a fake process and retrace device, recorded message boxes.
+#pragma once
+
+#include "app/PaintPanel.h"
+#include "app/TMainForm.h"
+
+#include <QTextBrowser>
+#include "platform/clock/FakePerformanceCounter.h"
+#include "platform/clock/FakeTimerService.h"
+#include "platform/display/DisplayFacts.h"
+#include "platform/message/MessageBoxes.h"
+#include "platform/present/MemoryPresenter.h"
+#include "platform/process/FakeProcessControl.h"
+#include "platform/retrace/FakeRetraceDevice.h"
+#include "render/CDlpCanvas.h"
+#include "timing/CNbcTimer.h"
+#include "timing/RetraceDriver.h"
+
+#include <QStatusBar>
+#include <memory>
+
+struct MainFormHarness {
+    enum class Idle { Run, Wait };
+    explicit MainFormHarness(int refreshHz = 60, Idle idle = Idle::Run);
+    ~MainFormHarness();
+
+    bool running() const { return form->Clock->TimerId != 0; }
+    QString status() const { return form->StatusBar->currentMessage(); }
+    void tick(int count = 1) { timers.fire(count); }
+
+    display::FixedDisplayFacts display;
+    clocks::FakeTimerService timers;
+    clocks::FakePerformanceCounter counter;
+    process::FakeProcessControl process;
+    retrace::FakeRetraceDevice retraceDevice;
+    message::RecordingMessageBoxes boxes;
+    present::MemoryPresenter* presenter { nullptr }; // owned by the form
+    std::unique_ptr<TMainForm> form;
+};

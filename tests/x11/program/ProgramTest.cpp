@@ -1,0 +1,231 @@
+// The program end to end on a real X server: it opens its window, the planes reach the screen
+// from the clock thread, Stop and Forward step through the planes of a masked picture in their
+// order, and asking the window to close ends the process cleanly.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Where the drawing area sits in the window's client area: the tab page at (4, 25), then the
+// panel's inset of 12.
+constexpr int kAreaX = 16;
+constexpr int kAreaY = 37;
+constexpr int kAreaWidth = 732;
+constexpr int kAreaHeight = 398;
+
+class Screen {
+public:
+    Screen()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~Screen() { xcb_disconnect(m_connection); }
+    bool ok() const { return !xcb_connection_has_error(m_connection); }
+
+    std::string windowName(xcb_window_t window)
+    {
+        auto cookie = xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+        std::string name;
+        if (reply) {
+            name.assign(static_cast<char const*>(xcb_get_property_value(reply)), std::size_t(xcb_get_property_value_length(reply)));
+            free(reply);
+        }
+        return name;
+    }
+
+    xcb_window_t findTopLevel(std::string const& name)
+    {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree)
+            return 0;
+        xcb_window_t found = 0;
+        xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            auto attributes = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (viewable && windowName(children[i]) == name)
+                found = children[i];
+        }
+        free(tree);
+        return found;
+    }
+
+    // The window's client origin on the root window.
+    bool origin(xcb_window_t window, int& x, int& y)
+    {
+        auto reply = xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        if (!reply)
+            return false;
+        x = reply->dst_x;
+        y = reply->dst_y;
+        free(reply);
+        return true;
+    }
+
+    // Pixels 0x00RRGGBB of a rectangle of the root window, top-down.
+    std::vector<uint32_t> grab(int x, int y, int width, int height)
+    {
+        auto reply = xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), ~0u),
+            nullptr);
+        std::vector<uint32_t> pixels;
+        if (!reply)
+            return pixels;
+        auto const* data = reinterpret_cast<uint32_t const*>(xcb_get_image_data(reply));
+        pixels.assign(data, data + std::size_t(width) * std::size_t(height));
+        for (uint32_t& p : pixels)
+            p &= 0xFFFFFF;
+        free(reply);
+        return pixels;
+    }
+
+    void askToClose(xcb_window_t window)
+    {
+        xcb_atom_t protocols = atom("WM_PROTOCOLS");
+        xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = protocols;
+        event.data.data32[0] = deleteWindow;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(char const* name)
+    {
+        auto reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    }
+
+    xcb_connection_t* m_connection { nullptr };
+    xcb_window_t m_root { 0 };
+};
+
+void key(xcb_window_t window, char const* keys)
+{
+    // Real key events through XTEST, to the window that has the input focus (there is no window
+    // manager to give it, so the test sets it).
+    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " key " + keys;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::this_thread::sleep_for(300ms);
+}
+
+uint32_t const kPlaneColours[3] = { 0xFF0000, 0x00FF00, 0x0000FF };
+
+int planeOf(uint32_t pixel)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (pixel == kPlaneColours[i])
+            return i;
+    }
+    return -1;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_screen.ok()) << "no X display";
+        char const* argv[] = { KORALE_PATH, nullptr };
+        m_started = Clock::now();
+        ASSERT_EQ(posix_spawn(&m_pid, KORALE_PATH, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        for (auto deadline = Clock::now() + 15s; !m_window && Clock::now() < deadline; std::this_thread::sleep_for(20ms))
+            m_window = m_screen.findTopLevel("Brevan Vantor");
+        ASSERT_NE(m_window, 0u) << "the main window did not appear";
+        ASSERT_TRUE(m_screen.origin(m_window, m_x, m_y));
+    }
+
+    void TearDown() override
+    {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    std::vector<uint32_t> area() { return m_screen.grab(m_x + kAreaX, m_y + kAreaY, kAreaWidth, kAreaHeight); }
+
+    Screen m_screen;
+    pid_t m_pid { -1 };
+    Clock::time_point m_started;
+    xcb_window_t m_window { 0 };
+    int m_x { 0 };
+    int m_y { 0 };
+};
+
+TEST_F(ProgramTest, WheelTurnsThenCrosshatchStepsThroughItsPlanesAndTheWindowCloses)
+{
+    // The wheel in full colour: inside the disc only the segment colours and the black outlines.
+    std::vector<uint32_t> pixels;
+    bool coloured = false;
+    for (auto deadline = Clock::now() + 10s; !coloured && Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
+        pixels = area();
+        coloured = !pixels.empty() && planeOf(pixels[std::size_t(199 + 120) * kAreaWidth + 366]) >= 0;
+    }
+    auto firstPlane = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started);
+    ASSERT_TRUE(coloured) << "no wheel on the screen";
+    std::printf("first coloured plane on screen %lld ms after the start\n", static_cast<long long>(firstPlane.count()));
+    EXPECT_EQ(pixels[std::size_t(199) * kAreaWidth + 366], 0u) << "the hub is black";
+    EXPECT_EQ(pixels[5], 0u) << "outside the disc is black";
+
+    // Crosshatch, stopped: one plane of the white grid (lines at multiples of 66).
+    key(m_window, "alt+c");
+    key(m_window, "F5");
+    pixels = area();
+    ASSERT_EQ(pixels.size(), std::size_t(kAreaWidth) * kAreaHeight);
+    int plane = planeOf(pixels[std::size_t(66) * kAreaWidth + 10]);
+    ASSERT_GE(plane, 0) << std::hex << pixels[std::size_t(66) * kAreaWidth + 10];
+    EXPECT_EQ(pixels[std::size_t(66) * kAreaWidth + 400], kPlaneColours[plane]);
+    EXPECT_EQ(pixels[std::size_t(300) * kAreaWidth + 132], kPlaneColours[plane]);
+    EXPECT_EQ(pixels[std::size_t(33) * kAreaWidth + 33], 0u);
+
+    // Forward shows the next planes in their order: red, green, blue, red ...
+    for (int step = 1; step <= 4; ++step) {
+        key(m_window, "F6");
+        pixels = area();
+        EXPECT_EQ(planeOf(pixels[std::size_t(66) * kAreaWidth + 10]), (plane + step) % 3) << "after " << step << " steps";
+    }
+
+    // Closing the window ends the process normally, clock and all.
+    m_screen.askToClose(m_window);
+    int status = -1;
+    for (auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            break;
+        }
+    }
+    ASSERT_EQ(m_pid, -1) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}
