@@ -5,6 +5,7 @@
 
 #include "app/DrawingArea.h"
 #include "app/PaintPanel.h"
+#include "app/TabControl.h"
 #include "app/TabIcons.h"
 #include "platform/display/DisplayFacts.h"
 #include "platform/present/Presenter.h"
@@ -25,7 +26,6 @@
 namespace {
 
 char const* const kTabCaptions[] = { "&Wheel", "&Crosshatch", "&Scanlines", "&Rectangle", "&Noise", "&Text", "&Documentation" };
-constexpr int kTabHeight = 25;
 
 }
 
@@ -99,24 +99,21 @@ void TMainForm::BuildControls()
     small.setPixelSize(11);
     setFont(small);
 
-    TabsPanel = new QWidget(this);
+    TabsPanel = new TabControl(this);
     TabsPanel->setObjectName(QStringLiteral("TabsPanel"));
     TabsPanel->setGeometry(0, 0, kClientWidth, 451);
 
-    Tabs = new QTabBar(TabsPanel);
+    Tabs = TabsPanel->tabBar();
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    Tabs->setFocusPolicy(Qt::NoFocus);
-    Tabs->setDrawBase(true);
-    Tabs->setExpanding(false);
     Tabs->setIconSize(QSize(16, 16));
     for (int i = 0; i < 7; ++i)
         Tabs->addTab(TabIcon(i), QString::fromLatin1(kTabCaptions[i]));
-    Tabs->setGeometry(0, 0, kClientWidth, kTabHeight);
+    Tabs->setGeometry(0, 0, kClientWidth, TabControl::kTabHeight);
     Tabs->setCurrentIndex(0);
 
     PaintBox = new PaintPanel(TabsPanel);
     PaintBox->setObjectName(QStringLiteral("PaintBox"));
-    PaintBox->setGeometry(4, kTabHeight, 756, 422);
+    PaintBox->setGeometry(4, TabControl::kTabHeight, 756, 422);
 
     Drawing = new DrawingArea(PaintBox);
     Drawing->setObjectName(QStringLiteral("DrawingArea"));

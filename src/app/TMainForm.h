@@ -26,6 +26,7 @@ class CDlpCanvas;
 class CNbcTimer;
 class DrawingArea;
 class PaintPanel;
+class TabControl;
 
 class TMainForm final : public QWidget {
     Q_OBJECT
@@ -59,7 +60,7 @@ public:
     QVariant DocumentUrl;
 
     // Controls.
-    QWidget* TabsPanel { nullptr };
+    TabControl* TabsPanel { nullptr };
     QTabBar* Tabs { nullptr };
     PaintPanel* PaintBox { nullptr };
     DrawingArea* Drawing { nullptr };
