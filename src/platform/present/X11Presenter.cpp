@@ -1,1 +1,340 @@
-// placeholder: replaced by the X11 presenter.
+// X11Presenter: see X11Presenter.h.
+//
+// Reusing the shared segment safely. The server reads the segment after ShmPutImage has left our
+// hands, so the next write into it has to wait until the server is done. We ask for the
+// ShmCompletion event on every put and wait for it only right before the segment is written again
+// (or detached). At 280 Hz that is 3.57 ms later, while the server's copy takes about 0.1 ms, so the
+// event is already queued and the wait is a read from the socket: the tick never blocks on the
+// server. A checked put answered by a round trip would block every tick for the server's copy and
+// two context switches; two alternating segments would still need the same completion tracking to be
+// correct (nothing else says when the server let go of one) and would double the memory. The price of
+// the deferred wait is that a failed put (the window is gone) is reported one call later.
+#include "platform/present/X11Presenter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace present {
+
+namespace {
+
+// PutImage requests of the plain path stay this small, so the server can serve other clients
+// (the GUI toolkit's connection) between the chunks of one image.
+constexpr std::size_t kPlainChunkBytes = 256 * 1024;
+constexpr std::size_t kPutImageHeaderBytes = 24;
+
+bool fitsInt16(long long value) { return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max(); }
+
+std::string hex(uint32_t value)
+{
+    static char const digits[] = "0123456789abcdef";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text += digits[(value >> shift) & 0xF];
+    return text;
+}
+
+// The server's ZPixmap layout for `depth`, which we can fill only when it is 32 bits per pixel.
+bool hasZPixmap32(xcb_setup_t const* setup, uint8_t depth)
+{
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            return it.data->bits_per_pixel == 32;
+    }
+    return false;
+}
+
+}
+
+std::unique_ptr<X11Presenter> X11Presenter::create(
+    uint32_t window, int originX, int originY, std::string const& display, Transport transport, std::string* reason)
+{
+    auto refuse = [reason](std::string text) {
+        if (reason)
+            *reason = std::move(text);
+        return std::unique_ptr<X11Presenter>();
+    };
+
+    std::string name = display;
+    if (name.empty()) {
+        char const* variable = std::getenv("DISPLAY");
+        name = variable ? variable : "";
+    }
+    xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return refuse(name.empty() ? "cannot open the X display: DISPLAY is not set" : "cannot open the X display \"" + name + "\"");
+    }
+    if (transport == Transport::SharedMemoryIfAvailable)
+        xcb_prefetch_extension_data(connection, &xcb_shm_id);
+    xcb_prefetch_maximum_request_length(connection);
+
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error);
+    if (!geometry) {
+        std::free(error);
+        xcb_disconnect(connection);
+        return refuse("window " + hex(window) + " does not exist on \"" + name + "\"");
+    }
+    uint8_t depth = geometry->depth;
+    std::free(geometry);
+
+    xcb_setup_t const* setup = xcb_get_setup(connection);
+    if ((depth != 24 && depth != 32) || !hasZPixmap32(setup, depth)) {
+        xcb_disconnect(connection);
+        return refuse(
+            "window " + hex(window) + " has depth " + std::to_string(depth) + "; only 24 and 32 bits in 32-bit pixels are supported");
+    }
+    bool serverLsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    bool memoryLsbFirst = std::endian::native == std::endian::little;
+    PixelOrder order = serverLsbFirst == memoryLsbFirst ? PixelOrder::ServerMatchesMemory : PixelOrder::ServerIsMsbFirst;
+
+    // PutImage never raises GraphicsExpose, but ShmPutImage's completion is an event, and so would
+    // be any exposure: switch the latter off so the only events on this connection are ours.
+    uint32_t gc = xcb_generate_id(connection);
+    uint32_t const noExposures = 0;
+    if (xcb_generic_error_t* gcError
+        = xcb_request_check(connection, xcb_create_gc_checked(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures))) {
+        std::free(gcError);
+        xcb_disconnect(connection);
+        return refuse("cannot create a graphics context on window " + hex(window));
+    }
+
+    Path path = Path::PlainPut;
+    uint8_t completionEvent = 0;
+    if (transport == Transport::SharedMemoryIfAvailable) {
+        xcb_query_extension_reply_t const* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+        if (shm && shm->present) {
+            path = Path::SharedMemory;
+            completionEvent = uint8_t(shm->first_event + XCB_SHM_COMPLETION);
+        }
+    }
+
+    std::unique_ptr<X11Presenter> presenter(new X11Presenter(connection, window, gc, depth, originX, originY, order, path));
+    presenter->m_completionEvent = completionEvent;
+    return presenter;
+}
+
+X11Presenter::X11Presenter(
+    xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order, Path path)
+    : m_connection(connection)
+    , m_window(window)
+    , m_gc(gc)
+    , m_depth(depth)
+    , m_originX(originX)
+    , m_originY(originY)
+    , m_order(order)
+    , m_alpha(depth == 32 ? 0xFF000000u : 0)
+    , m_path(path)
+{
+}
+
+X11Presenter::~X11Presenter()
+{
+    // The server may still be reading the segment; let it finish before the segment goes away.
+    waitForPendingPut();
+    releaseSegment();
+    xcb_free_gc(m_connection, m_gc);
+    xcb_flush(m_connection);
+    xcb_disconnect(m_connection);
+}
+
+bool X11Presenter::present(raster::Surface const& image, int x, int y)
+{
+    if (xcb_connection_has_error(m_connection))
+        return false;
+    long long windowX = static_cast<long long>(x) - m_originX;
+    long long windowY = static_cast<long long>(y) - m_originY;
+    if (!fitsInt16(windowX) || !fitsInt16(windowY) || image.width() > std::numeric_limits<uint16_t>::max()
+        || image.height() > std::numeric_limits<uint16_t>::max())
+        return false;
+
+    bool earlierPutOk = waitForPendingPut();
+    m_lastWidth = image.width();
+    m_lastHeight = image.height();
+    m_lastX = int16_t(windowX);
+    m_lastY = int16_t(windowY);
+
+    if (m_path == Path::SharedMemory) {
+        if (ensureSegment(image.byteSize())) {
+            convertInto(static_cast<uint32_t*>(m_segmentMemory), image);
+            return putShared() && earlierPutOk;
+        }
+        // The server would not attach a segment (or we could not make one): it will not start
+        // working later, so stay on the plain path from now on.
+        releaseSegment();
+        m_path = Path::PlainPut;
+    }
+    m_plainImage.resize(image.pixelCount());
+    convertInto(m_plainImage.data(), image);
+    return putPlain() && earlierPutOk;
+}
+
+bool X11Presenter::repaint()
+{
+    if (xcb_connection_has_error(m_connection) || m_lastWidth == 0)
+        return false;
+    bool earlierPutOk = waitForPendingPut();
+    return putLast() && earlierPutOk;
+}
+
+bool X11Presenter::finish()
+{
+    waitForPendingPut();
+    return m_lastPutOk && !xcb_connection_has_error(m_connection);
+}
+
+bool X11Presenter::putLast()
+{
+    if (m_path == Path::SharedMemory && m_segmentMemory)
+        return putShared();
+    if (m_plainImage.size() == std::size_t(m_lastWidth) * std::size_t(m_lastHeight))
+        return putPlain();
+    return false;
+}
+
+bool X11Presenter::putShared()
+{
+    xcb_void_cookie_t cookie = xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(m_lastWidth), uint16_t(m_lastHeight), 0, 0,
+        uint16_t(m_lastWidth), uint16_t(m_lastHeight), m_lastX, m_lastY, m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_segment, 0);
+    m_putPending = true;
+    m_pendingSequence = cookie.sequence;
+    m_lastPutOk = true; // until the server says otherwise
+    return xcb_flush(m_connection) > 0;
+}
+
+bool X11Presenter::putPlain()
+{
+    std::size_t rowBytes = std::size_t(m_lastWidth) * 4;
+    std::size_t maxRequestBytes = std::size_t(xcb_get_maximum_request_length(m_connection)) * 4;
+    std::size_t rowsPerChunk = std::max<std::size_t>(1, kPlainChunkBytes / rowBytes);
+    if (kPutImageHeaderBytes + rowsPerChunk * rowBytes > maxRequestBytes)
+        rowsPerChunk = maxRequestBytes > kPutImageHeaderBytes ? (maxRequestBytes - kPutImageHeaderBytes) / rowBytes : 0;
+    if (rowsPerChunk == 0) {
+        m_lastPutOk = false;
+        return false;
+    }
+
+    // Checked puts: the first check waits one round trip, after which the server has finished
+    // every chunk, so a failure is known before we return and the fallback cannot outrun the server.
+    std::vector<xcb_void_cookie_t> cookies;
+    cookies.reserve(std::size_t(m_lastHeight) / rowsPerChunk + 1);
+    for (std::size_t row = 0; row < std::size_t(m_lastHeight); row += rowsPerChunk) {
+        std::size_t rows = std::min(rowsPerChunk, std::size_t(m_lastHeight) - row);
+        auto const* data = reinterpret_cast<uint8_t const*>(m_plainImage.data() + row * std::size_t(m_lastWidth));
+        cookies.push_back(xcb_put_image_checked(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, uint16_t(m_lastWidth),
+            uint16_t(rows), m_lastX, int16_t(m_lastY + int(row)), 0, m_depth, uint32_t(rows * rowBytes), data));
+    }
+    bool ok = true;
+    for (xcb_void_cookie_t cookie : cookies) {
+        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
+            std::free(error);
+            ok = false;
+        }
+    }
+    m_lastPutOk = ok && !xcb_connection_has_error(m_connection);
+    return m_lastPutOk;
+}
+
+bool X11Presenter::waitForPendingPut()
+{
+    if (!m_putPending)
+        return true;
+    m_putPending = false;
+    // Nothing but our completions and the errors of our unchecked requests arrives here: the
+    // connection selects no input and the graphics context raises no exposures.
+    for (;;) {
+        xcb_generic_event_t* event = xcb_wait_for_event(m_connection);
+        if (!event) {
+            m_lastPutOk = false;
+            return false;
+        }
+        uint8_t type = event->response_type & 0x7F;
+        bool done = false;
+        if (type == 0) {
+            // A failed ShmPutImage sends its error instead of the completion.
+            if (reinterpret_cast<xcb_generic_error_t*>(event)->full_sequence == m_pendingSequence) {
+                m_lastPutOk = false;
+                done = true;
+            }
+        } else if (type == m_completionEvent) {
+            done = true;
+        }
+        std::free(event);
+        if (done)
+            return m_lastPutOk;
+    }
+}
+
+bool X11Presenter::ensureSegment(std::size_t bytes)
+{
+    if (m_segmentMemory && m_segmentBytes == bytes)
+        return true;
+    releaseSegment();
+
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    // The server only reads the segment, so it attaches it read-only. The attach is checked: a
+    // remote or sandboxed server refuses here, and that is what sends us to the plain path.
+    uint32_t segment = xcb_generate_id(m_connection);
+    xcb_generic_error_t* error = xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, uint32_t(id), 1));
+    // Both sides are attached now (or the server never will be): marking the segment removed lets
+    // the kernel free it when the last side detaches, even if this process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error || xcb_connection_has_error(m_connection)) {
+        std::free(error);
+        shmdt(memory);
+        return false;
+    }
+    m_segment = segment;
+    m_segmentMemory = memory;
+    m_segmentBytes = bytes;
+    return true;
+}
+
+void X11Presenter::releaseSegment()
+{
+    if (!m_segmentMemory)
+        return;
+    xcb_shm_detach(m_connection, m_segment);
+    shmdt(m_segmentMemory);
+    m_segment = 0;
+    m_segmentMemory = nullptr;
+    m_segmentBytes = 0;
+}
+
+void X11Presenter::convertInto(uint32_t* destination, raster::Surface const& image) const
+{
+    std::size_t width = std::size_t(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        uint32_t const* source = image.row(y);
+        uint32_t* target = destination + std::size_t(y) * width;
+        if (m_order == PixelOrder::ServerMatchesMemory) {
+            if (m_alpha == 0) {
+                std::memcpy(target, source, width * 4);
+            } else {
+                for (std::size_t i = 0; i < width; ++i)
+                    target[i] = source[i] | m_alpha;
+            }
+        } else {
+            for (std::size_t i = 0; i < width; ++i)
+                target[i] = __builtin_bswap32(source[i] | m_alpha);
+        }
+    }
+}
+
+}

@@ -1,0 +1,175 @@
+// The cost of one masked tick on X11: the masking pass over a 732 x 398 plane plus the presenter's
+// copy into a mapped window, next to the copy alone (shared memory and the plain fallback) and a
+// memcpy of the same bytes as the reference for this machine's memory speed. Run under Xvfb; the X11
+// benchmarks skip themselves when there is no display.
+#include <benchmark/benchmark.h>
+
+#include "platform/raster/Surface.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#if VANTOR_HAVE_X11
+#include "platform/present/X11Presenter.h"
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+constexpr int kWidth = 732;
+constexpr int kHeight = 398;
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::size_t const bytes = std::size_t(kWidth) * kHeight * 4;
+    std::vector<uint32_t> source(bytes / 4, 0x00123456), target(bytes / 4);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_Memcpy);
+
+#if VANTOR_HAVE_X11
+
+using present::X11Presenter;
+
+// The benchmark's own connection, open for the whole run: Xvfb resets when its last client leaves
+// and drops the connections that arrive meanwhile, which would make the next benchmark skip.
+xcb_connection_t* benchConnection()
+{
+    static xcb_connection_t* connection = [] {
+        xcb_connection_t* c = std::getenv("DISPLAY") ? xcb_connect(nullptr, nullptr) : nullptr;
+        return c && !xcb_connection_has_error(c) ? c : nullptr;
+    }();
+    return connection;
+}
+
+// A mapped window of the plane's size on that connection, and a presenter drawing into it.
+class BenchWindow {
+public:
+    explicit BenchWindow(X11Presenter::Transport transport)
+        : m_connection(benchConnection())
+    {
+        if (!m_connection)
+            return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        uint32_t const background = 0;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, kWidth, kHeight, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+        xcb_map_window(m_connection, m_window);
+        sync();
+        m_presenter = X11Presenter::create(m_window, 0, 0, {}, transport);
+    }
+    ~BenchWindow()
+    {
+        m_presenter.reset();
+        if (m_window) {
+            xcb_destroy_window(m_connection, m_window);
+            sync();
+        }
+    }
+
+    X11Presenter* presenter() { return m_presenter.get(); }
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+    xcb_connection_t* m_connection;
+    uint32_t m_window { 0 };
+    std::unique_ptr<X11Presenter> m_presenter;
+};
+
+std::unique_ptr<raster::Surface> plane()
+{
+    int error = 0;
+    auto surface = raster::Surface::create(kWidth, kHeight, error);
+    uint32_t* bits = surface->bits();
+    for (std::size_t i = 0; i < surface->pixelCount(); ++i)
+        bits[i] = uint32_t(i * 2654435761u) & 0x00FFFFFF;
+    return surface;
+}
+
+// The masking pass as the canvas runs it: the saved frame ANDed with one colour's mask.
+void mask(raster::Surface const& saved, raster::Surface& bits, uint32_t colourMask)
+{
+    uint32_t const* __restrict source = saved.bits();
+    uint32_t* __restrict target = bits.bits();
+    std::size_t const count = saved.pixelCount();
+    for (std::size_t i = 0; i < count; ++i)
+        target[i] = source[i] & colourMask;
+}
+
+void BM_MaskedTickX11(benchmark::State& state)
+{
+    BenchWindow window(X11Presenter::Transport::SharedMemoryIfAvailable);
+    if (!window.presenter()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    auto saved = plane();
+    auto bits = plane();
+    static constexpr uint32_t kMasks[] = { 0xFF0000, 0x00FF00, 0x0000FF };
+    std::size_t step = 0;
+    for (auto _ : state) {
+        mask(*saved, *bits, kMasks[step++ % 3]);
+        if (!window.presenter()->present(*bits, 0, 0)) {
+            state.SkipWithError("present failed");
+            break;
+        }
+    }
+    window.presenter()->finish();
+}
+BENCHMARK(BM_MaskedTickX11)->Unit(benchmark::kMicrosecond);
+
+void presentOnly(benchmark::State& state, X11Presenter::Transport transport)
+{
+    BenchWindow window(transport);
+    if (!window.presenter()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    auto bits = plane();
+    for (auto _ : state) {
+        if (!window.presenter()->present(*bits, 0, 0)) {
+            state.SkipWithError("present failed");
+            break;
+        }
+    }
+    window.presenter()->finish();
+}
+
+void BM_X11PresentOnly(benchmark::State& state) { presentOnly(state, X11Presenter::Transport::SharedMemoryIfAvailable); }
+BENCHMARK(BM_X11PresentOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_X11PresentPlain(benchmark::State& state) { presentOnly(state, X11Presenter::Transport::PlainPutOnly); }
+BENCHMARK(BM_X11PresentPlain)->Unit(benchmark::kMicrosecond);
+
+// What a checked put would cost on every tick: the put followed by waiting for the server. The
+// presenter defers that wait to the next put instead; this figure is kept to show the difference.
+void BM_X11PresentRoundTrip(benchmark::State& state)
+{
+    BenchWindow window(X11Presenter::Transport::SharedMemoryIfAvailable);
+    if (!window.presenter()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    auto bits = plane();
+    for (auto _ : state) {
+        if (!window.presenter()->present(*bits, 0, 0) || !window.presenter()->finish()) {
+            state.SkipWithError("present failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_X11PresentRoundTrip)->Unit(benchmark::kMicrosecond);
+
+#endif
+
+}

@@ -1,0 +1,107 @@
+// X11Presenter: puts finished planes into an existing X window through a connection of its own.
+//
+// The window belongs to someone else (normally the native window of the drawing widget); this class
+// owns only its xcb connection, one graphics context on that window and, while the server offers
+// MIT-SHM, one shared segment sized for the image. Because the connection is private, present() may
+// run on the clock thread without ever touching the GUI toolkit's connection. Where MIT-SHM is
+// missing or a segment cannot be attached (remote display, some containers) it puts the image with
+// plain PutImage requests instead.
+//
+// Callers place images in the coordinate space of the panel that holds the window; the window's
+// origin in that space is given once, so a put at (x, y) lands at (x - originX, y - originY) of the
+// window.
+#pragma once
+
+#include "platform/present/Presenter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace present {
+
+class X11Presenter final : public Presenter {
+public:
+    // What create() may use. PlainPutOnly forces the fallback even where MIT-SHM works.
+    enum class Transport { SharedMemoryIfAvailable, PlainPutOnly };
+    // What the presenter currently uses: SharedMemory can turn into PlainPut for good when a
+    // segment cannot be attached.
+    enum class Path { SharedMemory, PlainPut };
+
+    // Opens `display` (empty: $DISPLAY) and prepares to draw into `window`, whose top-left corner
+    // sits at (originX, originY) of the callers' coordinate space. Returns null, with the reason in
+    // `*reason` when given, when the display cannot be opened, the window does not exist or its
+    // depth is neither 24 nor 32.
+    static std::unique_ptr<X11Presenter> create(uint32_t window, int originX, int originY, std::string const& display = {},
+        Transport transport = Transport::SharedMemoryIfAvailable, std::string* reason = nullptr);
+
+    ~X11Presenter() override;
+    X11Presenter(X11Presenter const&) = delete;
+    X11Presenter& operator=(X11Presenter const&) = delete;
+
+    // Copies `image` into the window at (x - originX, y - originY), flipping its bottom-up rows.
+    // On the shared-memory path the server copies after this returns, so a put that fails (the
+    // window is gone) is reported by the next present(), repaint() or finish(); the plain path
+    // reports it at once. Returns false once the connection is broken.
+    bool present(raster::Surface const& image, int x, int y) override;
+
+    // Puts the last presented image again at the same place (an expose while the clock is stopped).
+    // Returns false when nothing was presented yet or the put is known to have failed.
+    bool repaint();
+
+    // Waits until the server has finished the last put and returns whether it succeeded. Tests and
+    // screen grabs use it; the tick path never needs it.
+    bool finish();
+
+    Path path() const { return m_path; }
+
+private:
+    enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
+
+    X11Presenter(
+        xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order, Path path);
+
+    bool putLast();
+    bool putShared();
+    bool putPlain();
+    bool waitForPendingPut();
+    bool ensureSegment(std::size_t bytes);
+    void releaseSegment();
+    void convertInto(uint32_t* destination, raster::Surface const& image) const;
+
+    xcb_connection_t* m_connection;
+    uint32_t m_window;
+    uint32_t m_gc;
+    uint8_t m_depth;
+    int m_originX;
+    int m_originY;
+    PixelOrder m_order;
+    uint32_t m_alpha; // 0xFF000000 for a depth-32 window so it is opaque under a compositor
+    Path m_path;
+    uint8_t m_completionEvent { 0 };
+
+    // The shared segment: server-side id, our mapping, its size.
+    uint32_t m_segment { 0 };
+    void* m_segmentMemory { nullptr };
+    std::size_t m_segmentBytes { 0 };
+
+    // The put the server may still be reading from the segment, by request sequence number.
+    bool m_putPending { false };
+    unsigned int m_pendingSequence { 0 };
+    // Whether the last put reached the window, as far as the server has told us yet.
+    bool m_lastPutOk { true };
+
+    // The plain path keeps the converted image here, for the chunks and for repaint().
+    std::vector<uint32_t> m_plainImage;
+
+    // What the last present() drew and where, for repaint().
+    int m_lastWidth { 0 };
+    int m_lastHeight { 0 };
+    int16_t m_lastX { 0 };
+    int16_t m_lastY { 0 };
+};
+
+}
