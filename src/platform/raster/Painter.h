@@ -13,7 +13,24 @@
 //     one-pixel pen; wider pens draw with round ends, centred on the line;
 //   - DrawText breaks lines between words, centres each line and paints the text colour over an
 //     opaque background of the background colour.
-// Every primitive clips to the surface; nothing is drawn outside it.
+// Every primitive clips to the surface; nothing is drawn outside it. A new painter holds the black
+// pen, the white brush, the stock font, black text on an opaque white background and position (0, 0).
+//
+// Geometry, decided per pixel centre (pixel (x, y) covers [x, x+1) x [y, y+1)):
+//   - Ellipse and Pie: a pixel is in the ellipse inscribed in the box when its centre lies inside or
+//     on it; the outline of a pen of width w is what lies in that ellipse but not in the one
+//     inscribed in the box shrunk by w on every side. A pen width of 0 counts as 1.
+//   - Pie: a pixel is in the wedge when the direction from the box centre to the pixel centre lies
+//     in [radial 1, radial 2) counter-clockwise on the screen; the radials point from the box centre
+//     to (x1, y1) and (x2, y2) taken as lattice points, so pies sharing a radial tile exactly. The
+//     radii are lines of the pen from the pixel at the centre to the last pixel inside the edge,
+//     clipped to the ellipse.
+//   - Lines: the pixel path steps along the major axis and rounds the minor coordinate to nearest,
+//     halves toward the start (Bresenham's path). A one-pixel pen draws the path without its end point; a
+//     pen of width w sweeps a round nib of the pixels within w/2 of its centre, centred on each path
+//     pixel for odd w and on its top-left corner for even w, end points included. A horizontal line
+//     at y covers rows y - w/2 .. y - w/2 + w - 1 (integer division) and reaches w/2 columns past
+//     both ends; a vertical line likewise.
 #pragma once
 
 #include "platform/raster/Surface.h"
@@ -28,10 +45,7 @@ namespace raster {
 using ColorRef = uint32_t; // 0x00BBGGRR
 
 // 0x00BBGGRR (how drawing calls take colours) to 0x00RRGGBB (how pixels hold them).
-constexpr uint32_t toPixel(ColorRef c)
-{
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
+constexpr uint32_t toPixel(ColorRef c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
 struct Pen {
     enum class Style { Solid, Null };
@@ -106,8 +120,12 @@ public:
     void setBackgroundColor(ColorRef color) { m_backgroundColor = color; }
     void setBackgroundMode(BackgroundMode mode) { m_backgroundMode = mode; }
 
-    // Draws `text` inside `box` and returns the height of the text drawn, 0 when the font has no
-    // usable face.
+    // Draws `text` inside `box`, clipped to it, and returns the height of the laid-out lines (line
+    // count x line height, clipped lines included, as a caller sizing a box wants it); 0 when the
+    // font has no usable face. WordBreak breaks at spaces to fit the box width; Center centres each
+    // line's ink in the box. Lines stack from the box top. In Opaque mode each line's extent (its
+    // width x the line height) is filled with the background colour first; the glyphs' anti-aliased
+    // coverage blends the text colour over what is underneath.
     int drawText(std::string_view text, Rect box, TextFormat format);
 
 private:

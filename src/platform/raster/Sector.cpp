@@ -1,0 +1,156 @@
+// Sector: the wedge predicate, its per-row spans and the radius end points. See Sector.h.
+#include "platform/raster/Sector.h"
+
+#include "platform/raster/Painter.h"
+
+#include <cmath>
+
+namespace raster {
+
+namespace {
+
+struct Doubled {
+    int64_t sumX;
+    int64_t sumY;
+};
+
+Doubled doubledCentre(Rect box)
+{
+    return { clampCoordinate(box.left) + clampCoordinate(box.right), clampCoordinate(box.top) + clampCoordinate(box.bottom) };
+}
+
+}
+
+Sector::Sector(Rect box, int x1, int y1, int x2, int y2)
+{
+    Doubled c = doubledCentre(box);
+    m_sumX = c.sumX;
+    m_sumY = c.sumY;
+    auto radial = [&](int x, int y) {
+        Vec d { 2 * clampCoordinate(x) - m_sumX, m_sumY - 2 * clampCoordinate(y) };
+        if (d.u == 0 && d.v == 0)
+            d = { 1, 0 };
+        return d;
+    };
+    m_d1 = radial(x1, y1);
+    m_d2 = radial(x2, y2);
+    Int128 cross = Int128(m_d1.u) * m_d2.v - Int128(m_d1.v) * m_d2.u;
+    Int128 dot = Int128(m_d1.u) * m_d2.u + Int128(m_d1.v) * m_d2.v;
+    if (cross > 0)
+        m_kind = Kind::Convex;
+    else if (cross < 0)
+        m_kind = Kind::Reflex;
+    else
+        m_kind = dot > 0 ? Kind::Full : Kind::Half;
+}
+
+Sector::Vec Sector::direction(int64_t x, int64_t y) const
+{
+    Vec p { 2 * x + 1 - m_sumX, m_sumY - 2 * y - 1 };
+    if (p.u == 0 && p.v == 0)
+        p = { 1, 0 };
+    return p;
+}
+
+bool Sector::containsDirection(Vec p) const
+{
+    // Radials are below 2^26 and pixel offsets below 2^32 in doubled units: products fit 64 bits.
+    auto cross = [](Vec a, Vec b) { return a.u * b.v - a.v * b.u; };
+    switch (m_kind) {
+    case Kind::Full:
+        return true;
+    case Kind::Convex:
+        return cross(m_d1, p) >= 0 && cross(p, m_d2) > 0;
+    case Kind::Reflex:
+        // The complement of the convex wedge [d2, d1).
+        return !(cross(m_d2, p) >= 0 && cross(p, m_d1) > 0);
+    case Kind::Half: {
+        int64_t c = cross(m_d1, p);
+        return c > 0 || (c == 0 && m_d1.u * p.u + m_d1.v * p.v > 0);
+    }
+    }
+    return false;
+}
+
+bool Sector::contains(int64_t x, int64_t y) const { return containsDirection(direction(x, y)); }
+
+int Sector::rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const
+{
+    if (x0 >= x1)
+        return 0;
+    if (m_kind == Kind::Full) {
+        out[0] = { x0, x1 };
+        return 1;
+    }
+    // Along a row every test above is a sign of a linear function of x, so membership can only change
+    // at the pixels around the zero of each function (and at the centre pixel). Split the row there,
+    // decide each piece by one pixel, and merge neighbouring pieces.
+    int64_t cuts[8];
+    int count = 0;
+    int64_t v = m_sumY - 2 * y - 1;
+    auto addZero = [&](int64_t slope, int64_t offset) {
+        // Zero of slope * x + offset.
+        if (slope == 0)
+            return;
+        int64_t z = floorDiv(-offset, slope);
+        cuts[count++] = z;
+        cuts[count++] = z + 1;
+    };
+    for (Vec d : { m_d1, m_d2 }) {
+        // cross(d, p) = d.u * v - d.v * (2x + 1 - sumX)
+        addZero(-2 * d.v, d.u * v - d.v * (1 - m_sumX));
+    }
+    if (m_kind == Kind::Half) {
+        // dot(d1, p) = d1.u * (2x + 1 - sumX) + d1.v * v decides the row through both radials.
+        addZero(2 * m_d1.u, m_d1.u * (1 - m_sumX) + m_d1.v * v);
+    }
+    if (v == 0 && (m_sumX & 1) == 1) {
+        int64_t centre = (m_sumX - 1) / 2;
+        cuts[count++] = centre;
+        cuts[count++] = centre + 1;
+    }
+    for (int i = 1; i < count; ++i) // a handful of cuts: insertion sort
+        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j)
+            std::swap(cuts[j - 1], cuts[j]);
+    int intervals = 0;
+    int64_t begin = x0;
+    int c = 0;
+    while (begin < x1) {
+        while (c < count && cuts[c] <= begin)
+            ++c;
+        int64_t end = c < count ? std::min(cuts[c], x1) : x1;
+        if (contains(begin, y)) {
+            if (intervals > 0 && out[intervals - 1].end == begin)
+                out[intervals - 1].end = end;
+            else
+                out[intervals++] = { begin, end };
+        }
+        begin = end;
+    }
+    return intervals;
+}
+
+Sector::Ends Sector::radius(Rect box, int px, int py)
+{
+    Doubled c = doubledCentre(box);
+    double cx = double(c.sumX) / 2;
+    double cy = double(c.sumY) / 2;
+    double ex = double(2 * clampCoordinate(px) - c.sumX);
+    double ey = double(2 * clampCoordinate(py) - c.sumY);
+    if (ex == 0 && ey == 0)
+        ex = 1;
+    double length = std::hypot(ex, ey);
+    double ux = ex / length;
+    double uy = ey / length;
+    double a = std::abs(double(box.right) - double(box.left)) / 2;
+    double b = std::abs(double(box.bottom) - double(box.top)) / 2;
+    double reach = (a > 0 && b > 0) ? 1 / std::hypot(ux / a, uy / b) : 0;
+    // A quarter pixel off the centre and off the edge picks the pixels on the radius' side of a
+    // centre that falls on a pixel corner, and the last pixel inside the edge.
+    double start = 0.25;
+    double stop = std::max(reach - 0.25, start);
+    auto pixel = [](double v) { return int(std::clamp(std::floor(v), -double(kCoordinateLimit), double(kCoordinateLimit))); };
+    return { pixel(cx + start * ux), pixel(cy + start * uy), pixel(cx + stop * ux), pixel(cy + stop * uy) };
+}
+
+}

@@ -1,0 +1,59 @@
+// Sector: the angular part of a pie, the directions from the centre of a box that lie
+// counter-clockwise on the screen from the radial through point 1 up to the radial through point 2.
+//
+// The wedge is half-open: it holds the radial through point 1 and not the one through point 2, so
+// pies that share a radial tile the plane without a gap or an overlap. Directions are compared with
+// exact cross products in doubled coordinates (screen y flipped, so counter-clockwise is the usual
+// mathematical sense). The centre pixel itself, which has no direction, counts as pointing right;
+// a point at the centre does too. When both radials point the same way the wedge is full.
+// rowIntervals() hands out the wedge as spans per row, for the pie's row loop.
+#pragma once
+
+#include "platform/raster/RasterMath.h"
+
+namespace raster {
+
+struct Rect;
+
+class Sector {
+public:
+    Sector(Rect box, int x1, int y1, int x2, int y2);
+
+    bool full() const { return m_kind == Kind::Full; }
+    bool contains(int64_t x, int64_t y) const;
+
+    struct Interval {
+        int64_t begin;
+        int64_t end;
+    };
+    static constexpr int kMaxIntervals = 8;
+    // The parts of [x0, x1) in row y that lie in the wedge, left to right; returns their count.
+    int rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const;
+
+    // The pixels a radius toward (px, py) runs between: from the pixel at the centre of the box to the
+    // last pixel before the inscribed ellipse's edge (both included).
+    struct Ends {
+        int x0;
+        int y0;
+        int x1;
+        int y1;
+    };
+    static Ends radius(Rect box, int px, int py);
+
+private:
+    enum class Kind { Full, Convex, Reflex, Half };
+    struct Vec {
+        int64_t u;
+        int64_t v;
+    };
+    Vec direction(int64_t x, int64_t y) const;
+    bool containsDirection(Vec p) const;
+
+    int64_t m_sumX;
+    int64_t m_sumY;
+    Vec m_d1;
+    Vec m_d2;
+    Kind m_kind;
+};
+
+}
