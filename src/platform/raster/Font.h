@@ -1,7 +1,7 @@
 // Font: a typeface at a given character cell height, found by family name through fontconfig and
 // rasterised with FreeType.
 //
-// A positive height is a cell height (ascent plus descent), as the pictures specify their text
+// A positive height is a cell height (ascent plus descent), as the pictures give their text
 // sizes: the pixel size handed to FreeType is unitsPerEm x cell / (usWinAscent + usWinDescent),
 // and line heights come from the same OS/2 metrics. A family without a close match falls back to
 // fontconfig's default sans face; a font whose face cannot be loaded is still a valid object that
