@@ -1,0 +1,212 @@
+// ThreadTimerService: the timer threads and their schedule.
+//
+// A timer's thread is the only writer of its schedule; the service's table only lets killEvent
+// find the thread to stop and join. The stop request is an atomic flag plus a condition variable
+// so a long sleep (a 1 Hz timer sleeps for most of a second) ends at once when the timer is
+// killed; the flag is also read while spinning, so the spin ends as promptly.
+#include "platform/clock/ThreadTimerService.h"
+
+#include "platform/clock/MonotonicCounter.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <thread>
+
+namespace clocks {
+
+struct ThreadTimerService::Timer {
+    uint32_t id { 0 };
+    long double periodNs { 0 };
+    TimerProc proc { nullptr };
+    void* user { nullptr };
+    int64_t startNs { 0 };
+
+    std::atomic<bool> stop { false };
+    std::mutex sleepMutex;
+    std::condition_variable wake;
+    std::thread thread;
+};
+
+namespace {
+
+// Applies the service's wishes to the calling timer thread when they change. Both are
+// attempts: a refused SCHED_FIFO (no CAP_SYS_NICE) leaves the thread as it was and is not
+// retried until the wish changes again.
+class ThreadSettings {
+public:
+    void apply(TimerPriority priority, bool fineResolution)
+    {
+        if (!m_priorityApplied || priority != m_priority) {
+            sched_param param {};
+            int policy = SCHED_OTHER;
+            if (priority == TimerPriority::RealTime) {
+                // One below the top, which the window thread takes in retrace mode.
+                policy = SCHED_FIFO;
+                param.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
+            }
+            pthread_setschedparam(pthread_self(), policy, &param);
+            m_priority = priority;
+            m_priorityApplied = true;
+        }
+        if (fineResolution != m_fineResolution) {
+            // 0 returns the thread to the slack it inherited at creation.
+            prctl(PR_SET_TIMERSLACK, fineResolution ? 1UL : 0UL, 0UL, 0UL, 0UL);
+            m_fineResolution = fineResolution;
+        }
+    }
+
+private:
+    TimerPriority m_priority { TimerPriority::Normal };
+    bool m_priorityApplied { false };
+    bool m_fineResolution { false };
+};
+
+int64_t deadlineOf(int64_t startNs, long double periodNs, uint64_t n) { return startNs + int64_t(std::llround(periodNs * (long double)n)); }
+
+}
+
+ThreadTimerService::ThreadTimerService(TimerPriority priority, int64_t spinMarginNs)
+    : m_spinMarginNs { spinMarginNs }
+    , m_priority { priority }
+{
+}
+
+ThreadTimerService::~ThreadTimerService()
+{
+    std::map<uint32_t, std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard lock { m_mutex };
+        timers.swap(m_timers);
+    }
+    for (auto& entry : timers)
+        stopAndJoin(*entry.second);
+}
+
+ThreadTimerService& ThreadTimerService::instance()
+{
+    static ThreadTimerService service;
+    return service;
+}
+
+uint32_t ThreadTimerService::setEvent(double periodMs, TimerProc proc, void* user)
+{
+    if (!std::isfinite(periodMs) || !(periodMs > 0) || proc == nullptr)
+        return 0;
+    long double const periodNs = (long double)periodMs * 1'000'000.0L;
+    // A deadline must stay representable for far longer than any run: refuse periods of centuries.
+    if (periodNs > 1e18L)
+        return 0;
+
+    auto timer = std::make_shared<Timer>();
+    timer->periodNs = periodNs;
+    timer->proc = proc;
+    timer->user = user;
+
+    std::lock_guard lock { m_mutex };
+    uint32_t id = m_lastId;
+    do {
+        ++id;
+    } while (id == 0 || m_timers.count(id) != 0);
+    m_lastId = id;
+    timer->id = id;
+    timer->startNs = MonotonicCounter::nowNs();
+    try {
+        timer->thread = std::thread(run, timer, this);
+    } catch (std::system_error const&) {
+        return 0; // no thread, no timer
+    }
+    m_timers.emplace(id, std::move(timer));
+    return id;
+}
+
+void ThreadTimerService::killEvent(uint32_t id)
+{
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard lock { m_mutex };
+        auto found = m_timers.find(id);
+        if (found == m_timers.end())
+            return;
+        timer = std::move(found->second);
+        m_timers.erase(found);
+    }
+    stopAndJoin(*timer);
+}
+
+void ThreadTimerService::stopAndJoin(Timer& timer)
+{
+    {
+        // Under the sleep mutex, so the thread cannot test the flag and then miss the wake-up.
+        std::lock_guard lock { timer.sleepMutex };
+        timer.stop.store(true);
+    }
+    timer.wake.notify_all();
+    if (timer.thread.get_id() == std::this_thread::get_id())
+        timer.thread.detach(); // killed from its own proc: the thread ends when the proc returns
+    else
+        timer.thread.join();
+}
+
+void ThreadTimerService::beginPeriod() { ++m_resolutionUsers; }
+
+void ThreadTimerService::endPeriod()
+{
+    int users = m_resolutionUsers.load();
+    while (users > 0 && !m_resolutionUsers.compare_exchange_weak(users, users - 1)) { }
+}
+
+void ThreadTimerService::setPriority(TimerPriority priority) { m_priority = priority; }
+
+std::size_t ThreadTimerService::running() const
+{
+    std::lock_guard lock { m_mutex };
+    return m_timers.size();
+}
+
+void ThreadTimerService::run(std::shared_ptr<Timer> timer, ThreadTimerService* service)
+{
+    // The service outlives its timers (its destructor kills them), so reading its wishes here is safe.
+    ThreadSettings settings;
+    TimerTick tick;
+    tick.id = timer->id;
+    uint64_t n = 0;
+
+    while (!timer->stop.load(std::memory_order_relaxed)) {
+        settings.apply(service->m_priority.load(std::memory_order_relaxed), service->m_resolutionUsers.load(std::memory_order_relaxed) > 0);
+
+        ++n;
+        int64_t deadline = deadlineOf(timer->startNs, timer->periodNs, n);
+        int64_t const wakeAt = deadline - service->m_spinMarginNs;
+        if (MonotonicCounter::nowNs() < wakeAt) {
+            std::unique_lock lock { timer->sleepMutex };
+            auto const until = std::chrono::steady_clock::time_point { std::chrono::nanoseconds { wakeAt } };
+            if (timer->wake.wait_until(lock, until, [&] { return timer->stop.load(); }))
+                break;
+        }
+        int64_t now = MonotonicCounter::nowNs();
+        while (now < deadline) {
+            if (timer->stop.load(std::memory_order_relaxed))
+                return;
+            now = MonotonicCounter::nowNs();
+        }
+
+        if ((long double)(now - deadline) > timer->periodNs) {
+            // Too late for this deadline: deliver the latest one that has passed instead.
+            auto const latest = uint64_t(std::floor((long double)(now - timer->startNs) / timer->periodNs));
+            if (latest > n) {
+                tick.skipped += latest - n;
+                n = latest;
+                deadline = deadlineOf(timer->startNs, timer->periodNs, n);
+            }
+        }
+        tick.index = n;
+        tick.deadlineNs = deadline;
+        timer->proc(timer->user, tick);
+    }
+}
+
+}

@@ -1,0 +1,56 @@
+// ThreadTimerService: the real periodic timer, one thread per running timer.
+//
+// Each thread keeps absolute deadlines start + n x period on CLOCK_MONOTONIC. It sleeps with
+// clock_nanosleep until a margin before the deadline (the kernel wakes sleepers 50-140 us late
+// on this kind of machine) and spins on the clock for the rest, so ticks land on their deadline
+// rather than after it. Deadlines that passed more than a period ago are skipped and counted
+// (see TimerService). While the resolution is held (beginPeriod) the timer threads run with a
+// timer slack of 1 ns instead of the default 50 us.
+#pragma once
+
+#include "platform/clock/TimerService.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace clocks {
+
+class ThreadTimerService final : public TimerService {
+public:
+    static constexpr int64_t kDefaultSpinMarginNs = 300'000;
+
+    explicit ThreadTimerService(TimerPriority priority = TimerPriority::Normal, int64_t spinMarginNs = kDefaultSpinMarginNs);
+    // Kills every timer still running.
+    ~ThreadTimerService() override;
+    ThreadTimerService(ThreadTimerService const&) = delete;
+    ThreadTimerService& operator=(ThreadTimerService const&) = delete;
+
+    // The process-wide service the clock uses unless it is given another.
+    static ThreadTimerService& instance();
+
+    uint32_t setEvent(double periodMs, TimerProc proc, void* user) override;
+    void killEvent(uint32_t id) override;
+    void beginPeriod() override;
+    void endPeriod() override;
+    void setPriority(TimerPriority priority) override;
+
+    // How many timers are running.
+    std::size_t running() const;
+
+private:
+    struct Timer;
+    static void run(std::shared_ptr<Timer> timer, ThreadTimerService* service);
+    static void stopAndJoin(Timer& timer);
+
+    int64_t const m_spinMarginNs;
+    std::atomic<int> m_resolutionUsers { 0 };
+    std::atomic<TimerPriority> m_priority;
+
+    mutable std::mutex m_mutex; // guards the table and the id counter, never held while a timer runs its proc
+    std::map<uint32_t, std::shared_ptr<Timer>> m_timers;
+    uint32_t m_lastId { 0 };
+};
+
+}

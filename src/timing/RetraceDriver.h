@@ -1,0 +1,44 @@
+// RetraceDriver: the client side of the vertical-retrace driver. It opens and closes the driver
+// through a RetraceDevice, checks that it works (QUERY, then TEST), waits for a retrace (WAIT),
+// and registers or removes the driver by running the registration tool `regdrv` that lies beside
+// the program.
+//
+// Our platform takes the branch the driver's home platform takes for its NT family: the driver
+// is registered by the tool before it can be opened, and opened for reading and writing by name
+// (kRetraceDevicePath). The request codes live with the device interface, which answers them.
+#pragma once
+
+#include "platform/retrace/RetraceDevice.h"
+
+#include <cstdint>
+
+namespace process {
+class ProcessControl;
+}
+
+using retrace::IOCTL_RETRACE_QUERY;
+using retrace::IOCTL_RETRACE_TEST;
+using retrace::IOCTL_RETRACE_WAIT;
+
+// The registration tool's file name, in the program's folder.
+inline constexpr char kRetraceToolName[] = "regdrv";
+// How long registration waits for the tool before going on without it.
+inline constexpr uint32_t kRetraceToolWaitMs = 10000;
+
+// Sets `handle` to -1, then to the handle of the opened driver (-1 when it cannot be opened).
+void OpenRetraceDriver(retrace::RetraceDevice& device, int32_t& handle);
+// Closes `handle` unless it is -1, and sets it to -1.
+void CloseRetraceDriver(retrace::RetraceDevice& device, int32_t& handle);
+// True only if QUERY succeeds with a value of at least 256 and then TEST succeeds with a value
+// other than 0. TEST is not sent when QUERY fails.
+bool ProbeRetraceDriver(retrace::RetraceDevice& device, int32_t handle);
+// One WAIT request: returns when the next vertical retrace begins. The result says whether the
+// device carried it out; the plane is shown either way.
+bool WaitForRetrace(retrace::RetraceDevice& device, int32_t handle);
+
+// Run `regdrv /i /c <program folder>VRETRACE.SYS` (register) or `regdrv /u /c VRETRACE.SYS`
+// (remove) and wait up to `waitMs` for it. False only when the tool could not be started; its
+// exit status and a time-out are not looked at, since only opening the driver afterwards tells
+// whether it worked.
+bool RegisterRetraceDriver(process::ProcessControl& processes, uint32_t waitMs = kRetraceToolWaitMs);
+bool UnregisterRetraceDriver(process::ProcessControl& processes, uint32_t waitMs = kRetraceToolWaitMs);

@@ -1,0 +1,219 @@
+// The real periodic timer service: what it refuses, that it keeps the schedule's count, skips
+// rather than bursts after a stall, joins on kill, and applies the resolution and priority wishes
+// to its threads. No test bounds a single tick's timing: this machine stalls now and then, so
+// only counts over a span are checked, with room for a stall.
+#include "platform/clock/ThreadTimerService.h"
+#include "platform/clock/MonotonicCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <thread>
+#include <vector>
+
+using clocks::ThreadTimerService;
+using clocks::TimerTick;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the timer thread saw; written by the timer thread, read by the test after killEvent.
+struct Record {
+    std::mutex mutex;
+    std::vector<TimerTick> ticks;
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> inside { false };
+    std::chrono::milliseconds holdOnce { 0 };
+    int holdAtCall { -1 };
+    std::atomic<long> slack { -1 };
+    std::atomic<int> policy { -1 };
+};
+
+void Remember(void* user, TimerTick const& tick)
+{
+    auto& record = *static_cast<Record*>(user);
+    record.inside = true;
+    int const call = record.calls.load();
+    {
+        std::lock_guard lock { record.mutex };
+        record.ticks.push_back(tick);
+    }
+    record.slack = long(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
+    int policy = 0;
+    sched_param param {};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    record.policy = policy;
+    if (call == record.holdAtCall)
+        std::this_thread::sleep_for(record.holdOnce);
+    else
+        std::this_thread::sleep_for(1ms); // long enough that a kill without a join would overlap it
+    record.inside = false;
+    record.calls = call + 1;
+}
+
+void WaitForCalls(Record const& record, int calls)
+{
+    while (record.calls.load() < calls)
+        std::this_thread::sleep_for(1ms);
+}
+
+bool CanRunRealTime()
+{
+    bool allowed = false;
+    std::thread probe([&] {
+        sched_param param {};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+    return allowed;
+}
+
+class CNbcTimerPlatformClockRefusal : public testing::TestWithParam<double> { };
+
+TEST_P(CNbcTimerPlatformClockRefusal, RefusesPeriodsThatAreNotFinitePositive)
+{
+    ThreadTimerService service;
+    Record record;
+    EXPECT_EQ(service.setEvent(GetParam(), Remember, &record), 0u);
+    EXPECT_EQ(service.running(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockRefusal,
+    testing::Values(0.0, -16.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300));
+
+TEST(CNbcTimerPlatformClock, KeepsTheScheduleCountOverASpan)
+{
+    ThreadTimerService service;
+    Record record;
+    int64_t const begin = clocks::MonotonicCounter::nowNs();
+    uint32_t const id = service.setEvent(10.0, Remember, &record);
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(300ms);
+    service.killEvent(id);
+    double const deadlinesPassed = double(clocks::MonotonicCounter::nowNs() - begin) / 10e6;
+
+    std::lock_guard lock { record.mutex };
+    ASSERT_FALSE(record.ticks.empty());
+    TimerTick const& last = record.ticks.back();
+    // Every deadline that passed was either delivered or counted as skipped: none lost, none extra.
+    EXPECT_EQ(last.index, record.ticks.size() + last.skipped);
+    // Generous below: a busy or stalled machine may keep the thread from the last deadlines.
+    EXPECT_LE(double(last.index), deadlinesPassed);
+    EXPECT_GE(double(last.index), 0.75 * deadlinesPassed);
+    for (std::size_t i = 1; i < record.ticks.size(); ++i) {
+        EXPECT_GT(record.ticks[i].index, record.ticks[i - 1].index);
+        EXPECT_GT(record.ticks[i].deadlineNs, record.ticks[i - 1].deadlineNs);
+        EXPECT_EQ(record.ticks[i].id, id);
+    }
+}
+
+TEST(CNbcTimerPlatformClock, LongTickSkipsMissedDeadlinesInsteadOfBursting)
+{
+    ThreadTimerService service;
+    Record record;
+    record.holdAtCall = 1;
+    record.holdOnce = 65ms; // more than six 10 ms periods
+    uint32_t const id = service.setEvent(10.0, Remember, &record);
+    ASSERT_NE(id, 0u);
+    WaitForCalls(record, 3);
+    service.killEvent(id);
+
+    std::lock_guard lock { record.mutex };
+    ASSERT_GE(record.ticks.size(), 3u);
+    TimerTick const& held = record.ticks[1];
+    TimerTick const& after = record.ticks[2];
+    // The tick after the long one is the latest passed deadline, not the next in line.
+    EXPECT_GE(after.index, held.index + 6);
+    EXPECT_EQ(after.skipped - held.skipped, after.index - held.index - 1);
+}
+
+TEST(CNbcTimerPlatformClock, KillJoinsTheTimerThread)
+{
+    ThreadTimerService service;
+    Record record;
+    uint32_t const id = service.setEvent(2.0, Remember, &record);
+    ASSERT_NE(id, 0u);
+    WaitForCalls(record, 5);
+    service.killEvent(id);
+    int const calls = record.calls.load();
+    EXPECT_FALSE(record.inside.load());
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(record.calls.load(), calls);
+    EXPECT_EQ(service.running(), 0u);
+    service.killEvent(id); // a second kill of the same id is ignored
+}
+
+enum class Resolution { Held, NotHeld };
+
+class CNbcTimerPlatformClockResolution : public testing::TestWithParam<Resolution> { };
+
+TEST_P(CNbcTimerPlatformClockResolution, TimerThreadSlackFollowsTheResolution)
+{
+    ThreadTimerService service;
+    if (GetParam() == Resolution::Held)
+        service.beginPeriod();
+    Record record;
+    uint32_t const id = service.setEvent(5.0, Remember, &record);
+    ASSERT_NE(id, 0u);
+    WaitForCalls(record, 1);
+    service.killEvent(id);
+    if (GetParam() == Resolution::Held) {
+        EXPECT_EQ(record.slack.load(), 1);
+        service.endPeriod();
+    } else {
+        EXPECT_GT(record.slack.load(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockResolution, testing::Values(Resolution::Held, Resolution::NotHeld));
+
+TEST(CNbcTimerPlatformClock, PriorityWishReachesARunningTimerThread)
+{
+    bool const realTimeAllowed = CanRunRealTime();
+    ThreadTimerService service { clocks::TimerPriority::RealTime };
+    Record record;
+    uint32_t const id = service.setEvent(2.0, Remember, &record);
+    ASSERT_NE(id, 0u);
+    WaitForCalls(record, 2);
+    // Without the permission the wish is ignored and the thread keeps normal scheduling.
+    EXPECT_EQ(record.policy.load(), realTimeAllowed ? SCHED_FIFO : SCHED_OTHER);
+
+    service.setPriority(clocks::TimerPriority::Normal);
+    int const seen = record.calls.load();
+    WaitForCalls(record, seen + 2);
+    service.killEvent(id);
+    EXPECT_EQ(record.policy.load(), SCHED_OTHER);
+}
+
+TEST(CNbcTimerPlatformClock, KillFromItsOwnTickReturns)
+{
+    struct Self {
+        ThreadTimerService* service;
+        std::atomic<uint32_t> id { 0 };
+        std::atomic<int> calls { 0 };
+    };
+    ThreadTimerService service;
+    Self self { &service };
+    auto proc = [](void* user, TimerTick const& tick) {
+        auto& me = *static_cast<Self*>(user);
+        ++me.calls;
+        me.service->killEvent(tick.id);
+    };
+    self.id = service.setEvent(2.0, proc, &self);
+    ASSERT_NE(self.id.load(), 0u);
+    while (service.running() != 0)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(self.calls.load(), 1);
+}
+
+}

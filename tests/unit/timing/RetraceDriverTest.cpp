@@ -1,0 +1,168 @@
+// The retrace driver client: opening and closing by name, the probe's two requests and when the
+// second is not sent, the WAIT request, and the registration tool's command lines.
+#include "timing/RetraceDriver.h"
+
+#include "platform/process/FakeProcessControl.h"
+#include "platform/retrace/FakeRetraceDevice.h"
+#include "platform/retrace/NoRetraceDevice.h"
+
+#include <gtest/gtest.h>
+
+using retrace::FakeRetraceDevice;
+using Outcome = retrace::FakeRetraceDevice::Outcome;
+
+namespace {
+
+TEST(RetraceDriverOpen, AbsentDriverLeavesNoHandle)
+{
+    FakeRetraceDevice device { FakeRetraceDevice::Presence::Absent };
+    int32_t handle = 7;
+    OpenRetraceDriver(device, handle);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(device.openedPaths(), std::vector<std::string> { "/dev/vretrace" });
+
+    retrace::NoRetraceDevice none;
+    handle = 7;
+    OpenRetraceDriver(none, handle);
+    EXPECT_EQ(handle, -1);
+}
+
+TEST(RetraceDriverOpen, CloseReleasesTheHandleOnce)
+{
+    FakeRetraceDevice device;
+    int32_t handle = -1;
+    OpenRetraceDriver(device, handle);
+    ASSERT_NE(handle, -1);
+    int32_t const opened = handle;
+
+    CloseRetraceDriver(device, handle);
+    EXPECT_EQ(handle, -1);
+    CloseRetraceDriver(device, handle);
+    EXPECT_EQ(device.closedHandles(), std::vector<int32_t> { opened });
+    EXPECT_EQ(device.openHandles(), 0);
+}
+
+struct ProbeRow {
+    char const* name;
+    Outcome query;
+    uint32_t queryValue;
+    Outcome test;
+    uint32_t testValue;
+    bool testSent;
+    bool usable;
+};
+
+class RetraceDriverProbe : public testing::TestWithParam<ProbeRow> { };
+
+TEST_P(RetraceDriverProbe, QueryThenTest)
+{
+    ProbeRow const row = GetParam();
+    FakeRetraceDevice device;
+    device.setQuery(row.query, row.queryValue);
+    device.setTest(row.test, row.testValue);
+    int32_t handle = -1;
+    OpenRetraceDriver(device, handle);
+
+    EXPECT_EQ(ProbeRetraceDriver(device, handle), row.usable);
+
+    auto const requests = device.requests();
+    ASSERT_EQ(requests.size(), row.testSent ? 2u : 1u);
+    EXPECT_EQ(requests[0].code, 0xC0002000u);
+    EXPECT_EQ(requests[0].handle, handle);
+    EXPECT_EQ(requests[0].inSize, 0u);
+    EXPECT_EQ(requests[0].outSize, 4u);
+    if (row.testSent) {
+        EXPECT_EQ(requests[1].code, 0xC0002004u);
+        EXPECT_EQ(requests[1].inSize, 4u);
+        EXPECT_EQ(requests[1].input, 0u);
+        EXPECT_EQ(requests[1].outSize, 4u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(timing, RetraceDriverProbe,
+    testing::Values(ProbeRow { "Usable", Outcome::Succeed, 256, Outcome::Succeed, 1, true, true },
+        ProbeRow { "QueryFails", Outcome::Fail, 0x400, Outcome::Succeed, 1, false, false },
+        ProbeRow { "QueryBelow256", Outcome::Succeed, 255, Outcome::Succeed, 1, false, false },
+        ProbeRow { "QueryValueIsUnsigned", Outcome::Succeed, 0xFFFFFFFFu, Outcome::Succeed, 5, true, true },
+        ProbeRow { "TestAnswersZero", Outcome::Succeed, 0x400, Outcome::Succeed, 0, true, false },
+        ProbeRow { "TestFails", Outcome::Succeed, 0x400, Outcome::Fail, 1, true, false }),
+    [](testing::TestParamInfo<ProbeRow> const& info) { return std::string(info.param.name); });
+
+TEST(RetraceDriverWait, SendsOneWaitAndReportsItsOutcome)
+{
+    FakeRetraceDevice device;
+    int32_t handle = -1;
+    OpenRetraceDriver(device, handle);
+    EXPECT_TRUE(WaitForRetrace(device, handle));
+    device.setWait(Outcome::Fail);
+    EXPECT_FALSE(WaitForRetrace(device, handle));
+
+    EXPECT_EQ(device.waitCount(), 2);
+    auto const requests = device.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].code, 0xC0002008u);
+    EXPECT_EQ(requests[0].inSize, 4u);
+    EXPECT_EQ(requests[0].input, 1u);
+    EXPECT_EQ(requests[0].outSize, 0u);
+}
+
+enum class ToolRun { Register, Unregister };
+
+struct ToolRow {
+    char const* name;
+    ToolRun run;
+    process::FakeProcessControl::StartOutcome start;
+    process::WaitResult wait;
+    bool result;
+    std::vector<std::string> arguments;
+};
+
+class RetraceDriverTool : public testing::TestWithParam<ToolRow> { };
+
+TEST_P(RetraceDriverTool, RunsTheToolBesideTheProgram)
+{
+    ToolRow const row = GetParam();
+    process::FakeProcessControl processes;
+    processes.folder = "/opt/korale dir/";
+    processes.startOutcome = row.start;
+    processes.waitResult = row.wait;
+
+    bool const result = row.run == ToolRun::Register ? RegisterRetraceDriver(processes) : UnregisterRetraceDriver(processes);
+    EXPECT_EQ(result, row.result);
+
+    ASSERT_EQ(processes.started.size(), 1u);
+    EXPECT_EQ(processes.started[0].program, "/opt/korale dir/regdrv");
+    EXPECT_EQ(processes.started[0].arguments, row.arguments);
+    if (row.start == process::FakeProcessControl::StartOutcome::Start) {
+        ASSERT_EQ(processes.waited.size(), 1u);
+        EXPECT_EQ(processes.waited[0].timeoutMs, 10000u);
+    } else {
+        EXPECT_TRUE(processes.waited.empty());
+    }
+}
+
+constexpr auto Starts = process::FakeProcessControl::StartOutcome::Start;
+constexpr auto NotStarted = process::FakeProcessControl::StartOutcome::Fail;
+
+INSTANTIATE_TEST_SUITE_P(timing, RetraceDriverTool,
+    testing::Values(ToolRow { "Register", ToolRun::Register, Starts, process::WaitResult::Exited, true,
+                        { "/i", "/c", "/opt/korale dir/VRETRACE.SYS" } },
+        ToolRow { "RegisterTimesOut", ToolRun::Register, Starts, process::WaitResult::TimedOut, true,
+            { "/i", "/c", "/opt/korale dir/VRETRACE.SYS" } },
+        ToolRow { "RegisterNotStarted", ToolRun::Register, NotStarted, process::WaitResult::Exited, false,
+            { "/i", "/c", "/opt/korale dir/VRETRACE.SYS" } },
+        ToolRow { "Unregister", ToolRun::Unregister, Starts, process::WaitResult::Exited, true, { "/u", "/c", "VRETRACE.SYS" } },
+        ToolRow {
+            "UnregisterNotStarted", ToolRun::Unregister, NotStarted, process::WaitResult::Exited, false, { "/u", "/c", "VRETRACE.SYS" } }),
+    [](testing::TestParamInfo<ToolRow> const& info) { return std::string(info.param.name); });
+
+TEST(RetraceDriverTool, WaitIsShortenedOnRequest)
+{
+    process::FakeProcessControl processes;
+    EXPECT_TRUE(RegisterRetraceDriver(processes, 25));
+    ASSERT_EQ(processes.waited.size(), 1u);
+    EXPECT_EQ(processes.waited[0].timeoutMs, 25u);
+    EXPECT_EQ(processes.started[0].commandLine(), "/i /c /opt/korale/VRETRACE.SYS");
+}
+
+}
