@@ -1,10 +1,25 @@
-// ScanlinesTest: placeholder until the picture is drawn; parameters and status text are final.
+// ScanlinesTest: picture 2, one horizontal and one vertical white line that move Velocity pixels
+// down and right per frame, shown plane by plane.
+//
+// A new picture is drawn at the first plane of each frame, so all planes of one frame show the
+// lines at the same place. The lines are drawn where they are and moved afterwards, and a position
+// wraps to 0 only once it exceeds the buffer, so the far edge itself is still drawn once. The line
+// positions are program-wide (PictureState.h) and carry on across picture switches and surfaces.
 #include "render/CDlpCanvas.h"
+#include "render/PictureState.h"
 
 #include <cstdio>
 
+namespace picture_state {
+int32_t ScanX = 0;
+int32_t ScanY = 0;
+}
+
 void CDlpCanvas::ScanlinesTest(TestAction action)
 {
+    using picture_state::ScanX;
+    using picture_state::ScanY;
+
     TestParamRow& row = TestParams[ScanlinesTestNo];
     switch (action) {
     case TestAction::Reset:
@@ -15,11 +30,32 @@ void CDlpCanvas::ScanlinesTest(TestAction action)
         std::snprintf(StatusSuffix, sizeof StatusSuffix, " | Velocity: %d | Width: %d", int(row.ParamValue1), int(row.ParamValue2));
         return;
     default:
-        if (!FrameReady) {
-            FrameReady = true;
-            Masking = true;
-        }
-        PresentPlane();
-        return;
+        break;
     }
+
+    // The set-up only clears: until the next frame boundary the planes still come from whatever
+    // SavedFrame holds.
+    if (!FrameReady) {
+        FrameReady = true;
+        Masking = true;
+        ClearFrame();
+    }
+    if (FrameComplete) {
+        ClearFrame();
+        int32_t const velocity = row.ParamValue1;
+        raster::Pen const previous = MemDC->selectPen(raster::Pen::solid(row.ParamValue2, 0xFFFFFF));
+        MemDC->moveTo(0, ScanY);
+        MemDC->lineTo(Width, ScanY);
+        ScanY += velocity;
+        if (ScanY > Height)
+            ScanY = 0;
+        MemDC->moveTo(ScanX, 0);
+        MemDC->lineTo(ScanX, Height);
+        ScanX += velocity;
+        if (ScanX > Width)
+            ScanX = 0;
+        MemDC->selectPen(previous);
+        SaveFrame();
+    }
+    PresentPlane();
 }

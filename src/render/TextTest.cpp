@@ -1,24 +1,62 @@
-// TextTest: placeholder until the picture is drawn; parameters and status text are final.
+// TextTest: picture 5, a still page of centred white text on black, shown plane by plane.
+//
+// The page is drawn once per set-up with a font made for it at the Size cell height and dropped
+// right after; every later Step only presents the next plane. The text lines sit on an opaque
+// near-black (red 2), not on pure black. The text rectangle keeps 10 pixels to the left and top
+// edges but 20 to the right and bottom ones.
+#include "platform/raster/Font.h"
 #include "render/CDlpCanvas.h"
 
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kPageText
+    = "Lorem ipsum dolor sit amet, consectetuer adipiscing elit. Integer a purus in elit ornare molestie. Sed luctus, arcu at nonummy "
+      "eleifend, leo nibh feugiat nibh, at hendrerit nulla elit non justo. Nunc vitae orci at nisl sagittis elementum. Vestibulum ante "
+      "ipsum primis in faucibus orci luctus et ultrices posuere cubilia Curae; Etiam auctor lorem at tellus. Vestibulum ante ipsum "
+      "primis in faucibus orci luctus et ultrices posuere cubilia Curae; Vestibulum orci elit, fermentum ac, elementum id, venenatis "
+      "quis, risus. Aenean purus. Nam porttitor dignissim pede. Duis condimentum lobortis odio. Praesent varius dictum mi. Mauris "
+      "sollicitudin mi ut nunc.";
+static_assert(kPageText.size() == 652);
+
+constexpr raster::ColorRef kTextColor = 0xFFFFFF;
+constexpr raster::ColorRef kTextBackground = 0x000002; // 0x00BBGGRR: red 2
+
+}
 
 void CDlpCanvas::TextTest(TestAction action)
 {
     TestParamRow& row = TestParams[TextTestNo];
     switch (action) {
     case TestAction::Reset:
+        // Only Size; parameter #2 keeps the zeros of construction, so its commands change nothing.
         row.reset1(41, 20, 99);
         return;
     case TestAction::Describe:
         std::snprintf(StatusSuffix, sizeof StatusSuffix, " | Size: %d", int(row.ParamValue1));
         return;
     default:
-        if (!FrameReady) {
-            FrameReady = true;
-            Masking = true;
-        }
-        PresentPlane();
-        return;
+        break;
     }
+
+    if (!FrameReady) {
+        FrameReady = true;
+        Masking = true;
+        ClearFrame();
+
+        raster::Rect const box { 10, 10, Width - 20, Height - 20 };
+        std::unique_ptr<raster::Font> font = raster::Font::create("Arial", row.ParamValue1);
+        MemDC->setTextColor(kTextColor);
+        MemDC->setBackgroundColor(kTextBackground);
+        MemDC->setBackgroundMode(raster::BackgroundMode::Opaque);
+        MemDC->selectFont(font.get());
+        MemDC->drawText(kPageText, box, raster::TextFormat::Center | raster::TextFormat::WordBreak);
+        // The painter must not keep a font that is about to go.
+        MemDC->selectFont(nullptr);
+        font.reset();
+        SaveFrame();
+    }
+    PresentPlane();
 }

@@ -1,0 +1,172 @@
+// Rectangle and Noise: their set-up, where the square jumps, how many dots a field has and where
+// they land, and how often each draws a new picture. Both draw from the shared generator, whose
+// state the tests set to choose what comes next.
+#include "CanvasFixture.h"
+#include "render/PictureState.h"
+#include "render/RuntimeRandom.h"
+
+#include <set>
+
+using render_test::CanvasFixture;
+using render_test::Picture;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+enum class Direction : int32_t { Up, Down, Left, Right };
+
+// A generator state whose next number sends the square in `direction`.
+uint64_t StateFor(Direction direction)
+{
+    for (uint64_t state = 1;; ++state) {
+        RuntimeRandom probe;
+        probe.setState(state);
+        if ((probe.next() % 255) % 4 == int32_t(direction))
+            return state;
+    }
+}
+
+Picture Square(int width, int height, int left, int top, int side)
+{
+    Picture picture(width, height);
+    for (int y = top; y < top + side; ++y)
+        for (int x = left; x < left + side; ++x)
+            picture.at(x, y) = kWhite;
+    return picture;
+}
+
+}
+
+TEST(RectanglePicture, SetUpPutsTheSquareOnTheHub)
+{
+    CanvasFixture f(732, 398);
+    f.Select(RectangleTestNo);
+    f.canvas.FrameComplete = false;
+    f.Step();
+    using namespace picture_state;
+    EXPECT_EQ((std::vector { RectX, RectY, RectSize, RectMaxX, RectMaxY, RectFrames }), (std::vector { 303, 136, 126, 606, 272, 0 }));
+    EXPECT_EQ(f.canvas.MemDC->pen(), raster::stockPen(raster::StockPen::Null));
+    EXPECT_EQ(f.canvas.MemDC->brush(), raster::stockBrush(raster::StockBrush::White));
+}
+
+struct JumpCase {
+    Direction direction;
+    std::vector<int> positions; // RectX for left and right, RectY for up and down, after each jump
+};
+
+class RectangleJumps : public ::testing::TestWithParam<JumpCase> { };
+
+// Delta 30 from (303, 136) on 732 x 398: a jump that would leave the picture goes back to the hub's
+// top (vertically) or to the centred square's left edge, 177 (horizontally).
+TEST_P(RectangleJumps, LeaveThePictureAndComeBack)
+{
+    JumpCase const& c = GetParam();
+    CanvasFixture f(732, 398);
+    f.canvas.TestParams[RectangleTestNo].ParamValue2 = 1;
+    f.Select(RectangleTestNo);
+    f.canvas.FrameComplete = false;
+    f.Step();
+    uint64_t const state = StateFor(c.direction);
+    bool const horizontal = c.direction == Direction::Left || c.direction == Direction::Right;
+    for (int expected : c.positions) {
+        RuntimeRandom::instance().setState(state);
+        f.StartFrameNext();
+        f.Step();
+        int const x = horizontal ? expected : 303;
+        int const y = horizontal ? 136 : expected;
+        ASSERT_EQ(picture_state::RectX, x);
+        ASSERT_EQ(picture_state::RectY, y);
+        ASSERT_EQ(f.Saved(), Square(732, 398, x, y, 126)) << "square at " << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, RectangleJumps,
+    ::testing::Values(JumpCase { Direction::Up, { 106, 76, 46, 16, 136 } }, JumpCase { Direction::Down, { 166, 196, 226, 256, 136 } },
+        JumpCase { Direction::Left, { 273, 243, 213, 183, 153, 123, 93, 63, 33, 3, 177 } },
+        JumpCase { Direction::Right, { 333, 363, 393, 423, 453, 483, 513, 543, 573, 603, 177 } }));
+
+struct PaceCase {
+    TestNumber test;
+    int32_t motion;
+    std::vector<int> drawTicks; // ticks that drew a new picture, from a fresh set-up with 3 planes
+};
+
+class MovingPace : public ::testing::TestWithParam<PaceCase> { };
+
+// A new picture takes numbers from the generator, so its state changing marks the ticks that drew.
+// The first draw comes at the first frame boundary after the set-up, then every Motion frames.
+TEST_P(MovingPace, DrawEveryMotionFrames)
+{
+    PaceCase const& c = GetParam();
+    CanvasFixture f(160, 120);
+    f.canvas.TestParams[c.test].ParamValue2 = c.motion;
+    f.Select(c.test);
+    f.canvas.FrameComplete = false;
+    CDlpCanvas::SetPlaneCounterForTesting(0);
+    RuntimeRandom::instance().setState(99);
+
+    std::vector<int> drawn;
+    for (int tick = 1; tick <= 30; ++tick) {
+        uint64_t const before = RuntimeRandom::instance().state();
+        f.Step();
+        if (RuntimeRandom::instance().state() != before)
+            drawn.push_back(tick);
+    }
+    EXPECT_EQ(drawn, c.drawTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, MovingPace,
+    ::testing::Values(PaceCase { RectangleTestNo, 3, { 3, 12, 21, 30 } },
+        PaceCase { RectangleTestNo, 1, { 3, 6, 9, 12, 15, 18, 21, 24, 27, 30 } },
+        PaceCase { NoiseTestNo, 1, { 3, 6, 9, 12, 15, 18, 21, 24, 27, 30 } }, PaceCase { NoiseTestNo, 9, { 3, 30 } },
+        PaceCase { NoiseTestNo, 5, { 3, 18 } }));
+
+struct DotsCase {
+    int32_t level;
+    int32_t dots;
+};
+
+class NoiseField : public ::testing::TestWithParam<DotsCase> { };
+
+// The dots land on word p of the buffer in memory order (bottom row first), p being the next number
+// modulo the area; replaying the generator gives exactly the field.
+TEST_P(NoiseField, DotCountAndPlacesInMemoryOrder)
+{
+    DotsCase const& c = GetParam();
+    CanvasFixture f(732, 398);
+    f.canvas.TestParams[NoiseTestNo].ParamValue1 = c.level;
+    f.Select(NoiseTestNo);
+    f.canvas.FrameComplete = false;
+    f.Step();
+    EXPECT_EQ(picture_state::NoiseDots, c.dots);
+    EXPECT_EQ(picture_state::NoiseFrames, 0);
+
+    RuntimeRandom::instance().setState(12345);
+    RuntimeRandom replay;
+    replay.setState(12345);
+    std::vector<uint32_t> expected(732u * 398u, 0);
+    for (int32_t i = 0; i < c.dots; ++i)
+        expected[uint32_t(replay.next()) % (732u * 398u)] = kWhite;
+
+    f.StartFrameNext();
+    f.Step();
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), f.canvas.SavedFrame.get()));
+    EXPECT_EQ(RuntimeRandom::instance().state(), replay.state());
+    EXPECT_EQ(picture_state::NoiseFrames, 1);
+    render_test::DumpPicture(f.Saved(), "noise-" + std::to_string(c.level));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NoiseField, ::testing::Values(DotsCase { 5, 14566 }, DotsCase { 50, 145668 }, DotsCase { 1, 2913 }));
+
+TEST(RectanglePicture, DumpForViewing)
+{
+    CanvasFixture f(732, 398);
+    f.Select(RectangleTestNo);
+    f.Step();
+    RuntimeRandom::instance().setState(StateFor(Direction::Right));
+    f.StartFrameNext();
+    f.Step();
+    EXPECT_EQ(f.Saved(), Square(732, 398, 333, 136, 126));
+    render_test::DumpPicture(f.Saved(), "rectangle");
+}
