@@ -14,7 +14,9 @@
 #if VANTOR_HAVE_X11
 #include "platform/present/X11Presenter.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <xcb/xcb.h>
 #endif
 
@@ -151,9 +153,13 @@ BENCHMARK(BM_X11PresentOnly)->Unit(benchmark::kMicrosecond);
 void BM_X11PresentPlain(benchmark::State& state) { presentOnly(state, X11Presenter::Transport::PlainPutOnly); }
 BENCHMARK(BM_X11PresentPlain)->Unit(benchmark::kMicrosecond);
 
-// What a checked put would cost on every tick: the put followed by waiting for the server. The
-// presenter defers that wait to the next put instead; this figure is kept to show the difference.
-void BM_X11PresentRoundTrip(benchmark::State& state)
+// What a checked put would cost: the put followed by waiting for the server. Back to back, as above,
+// both ways pay for the server's copy; spaced like real ticks, the deferred wait finds the completion
+// already queued. The pause between ticks is not timed.
+enum class Wait { UntilNextPut, RoundTripEveryPut };
+enum class Spacing { BackToBack, LikeTicksAt280Hz };
+
+void presentWaiting(benchmark::State& state, Wait wait, Spacing spacing)
 {
     BenchWindow window(X11Presenter::Transport::SharedMemoryIfAvailable);
     if (!window.presenter()) {
@@ -162,13 +168,27 @@ void BM_X11PresentRoundTrip(benchmark::State& state)
     }
     auto bits = plane();
     for (auto _ : state) {
-        if (!window.presenter()->present(*bits, 0, 0) || !window.presenter()->finish()) {
+        if (!window.presenter()->present(*bits, 0, 0) || (wait == Wait::RoundTripEveryPut && !window.presenter()->finish())) {
             state.SkipWithError("present failed");
             break;
         }
+        if (spacing == Spacing::LikeTicksAt280Hz) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::microseconds(3400));
+            state.ResumeTiming();
+        }
     }
+    window.presenter()->finish();
 }
+
+void BM_X11PresentRoundTrip(benchmark::State& state) { presentWaiting(state, Wait::RoundTripEveryPut, Spacing::BackToBack); }
 BENCHMARK(BM_X11PresentRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_X11PresentSpaced(benchmark::State& state) { presentWaiting(state, Wait::UntilNextPut, Spacing::LikeTicksAt280Hz); }
+BENCHMARK(BM_X11PresentSpaced)->Unit(benchmark::kMicrosecond);
+
+void BM_X11PresentRoundTripSpaced(benchmark::State& state) { presentWaiting(state, Wait::RoundTripEveryPut, Spacing::LikeTicksAt280Hz); }
+BENCHMARK(BM_X11PresentRoundTripSpaced)->Unit(benchmark::kMicrosecond);
 
 #endif
 
