@@ -50,7 +50,7 @@ public:
 
     // Puts the last presented image again at the same place (an expose while the clock is stopped).
     // Returns false when nothing was presented yet or the put is known to have failed.
-    bool repaint();
+    bool repaint() override;
 
     // Waits until the server has finished the last put and returns whether it succeeded. Tests and
     // screen grabs use it; the tick path never needs it.
