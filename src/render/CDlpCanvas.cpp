@@ -209,16 +209,21 @@ uint32_t CDlpCanvas::PlaneMask(int32_t n) const
     return kPixelMasks[index];
 }
 
-// The one full pass over the buffer per masked tick. Written as a plain indexed loop over
-// non-aliasing pointers so that it compiles to vector ANDs at memory speed.
-void CDlpCanvas::MaskInto(uint32_t mask)
+namespace {
+
+// The one full pass over the buffer per masked tick. A plain indexed loop over non-aliasing
+// pointers, so that it compiles to vector ANDs; built twice, for AVX2 and for the baseline, and
+// the loader picks the one the processor runs, which keeps the pass at memory speed.
+__attribute__((target_clones("avx2", "default"))) void maskPixels(
+    uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
 {
-    uint32_t* __restrict out = Bits;
-    uint32_t const* __restrict in = SavedFrame.get();
-    std::size_t const count = Bitmap->pixelCount();
     for (std::size_t i = 0; i < count; ++i)
         out[i] = in[i] & mask;
 }
+
+}
+
+void CDlpCanvas::MaskInto(uint32_t mask) { maskPixels(Bits, SavedFrame.get(), Bitmap->pixelCount(), mask); }
 
 bool CDlpCanvas::PresentPlane()
 {
