@@ -1,5 +1,6 @@
-// The cost of one masked tick on X11: the masking pass over a 732 x 398 plane plus the presenter's
-// copy into a mapped window, next to the copy alone (shared memory and the plain fallback) and a
+// The cost of one tick on X11, through the canvas as the clock thread runs it: a masked plane (the
+// AND pass plus the presenter's copy into a mapped 732 x 398 window) and a wheel frame (drawing plus
+// copy), next to the copy alone (shared memory and the plain fallback) and a
 // memcpy of the same bytes as the reference for this machine's memory speed. Run under Xvfb; the X11
 // benchmarks skip themselves when there is no display.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 #if VANTOR_HAVE_X11
 #include "platform/present/X11Presenter.h"
+#include "render/CDlpCanvas.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -98,37 +100,33 @@ std::unique_ptr<raster::Surface> plane()
     return surface;
 }
 
-// The masking pass as the canvas runs it: the saved frame ANDed with one colour's mask.
-void mask(raster::Surface const& saved, raster::Surface& bits, uint32_t colourMask)
-{
-    uint32_t const* __restrict source = saved.bits();
-    uint32_t* __restrict target = bits.bits();
-    std::size_t const count = saved.pixelCount();
-    for (std::size_t i = 0; i < count; ++i)
-        target[i] = source[i] & colourMask;
-}
-
-void BM_MaskedTickX11(benchmark::State& state)
+// A tick as the clock thread runs it: the canvas's Step of a picture, presented into the window.
+void canvasTick(benchmark::State& state, TestNumber test, int32_t segments)
 {
     BenchWindow window(X11Presenter::Transport::SharedMemoryIfAvailable);
     if (!window.presenter()) {
         state.SkipWithError("no X display");
         return;
     }
-    auto saved = plane();
-    auto bits = plane();
-    static constexpr uint32_t kMasks[] = { 0xFF0000, 0x00FF00, 0x0000FF };
-    std::size_t step = 0;
-    for (auto _ : state) {
-        mask(*saved, *bits, kMasks[step++ % 3]);
-        if (!window.presenter()->present(*bits, 0, 0)) {
-            state.SkipWithError("present failed");
-            break;
-        }
-    }
+    CDlpCanvas canvas;
+    canvas.SetSurface(kWidth, kHeight, window.presenter(), 0, 0);
+    canvas.Segments = segments;
+    canvas.Planes = segments == 6 ? 3 : segments;
+    canvas.CurrentTest = test;
+    canvas.SetClockHz(280.0);
+    canvas.Run(TestAction::Step); // the set-up, drawn once, is not a tick
+    for (auto _ : state)
+        canvas.Run(TestAction::Step);
     window.presenter()->finish();
 }
+
+// One masked tick: the AND pass over the saved Crosshatch frame plus the copy into the window.
+void BM_MaskedTickX11(benchmark::State& state) { canvasTick(state, CrosshatchTestNo, 3); }
 BENCHMARK(BM_MaskedTickX11)->Unit(benchmark::kMicrosecond);
+
+// One wheel tick: the wedges and the hub drawn afresh plus the copy into the window.
+void BM_WheelTickX11(benchmark::State& state) { canvasTick(state, WheelTestNo, int32_t(state.range(0))); }
+BENCHMARK(BM_WheelTickX11)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 void presentOnly(benchmark::State& state, X11Presenter::Transport transport)
 {
