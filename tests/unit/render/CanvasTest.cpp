@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 using render_test::CanvasFixture;
 using render_test::Picture;
@@ -128,6 +129,20 @@ TEST(PlaneSequenceCarryOver, ChangeOfPlanesContinuesFromTheCounter)
     EXPECT_EQ(CDlpCanvas::PlaneCounter(), 8);
     EXPECT_EQ(f.Shown(), Picture(64, 32, kRed)); // 8 mod 4 = plane 0
     EXPECT_FALSE(f.canvas.FrameComplete);
+}
+
+// After 2^31 - 1 masked presentations (about three months at 280 Hz) the counter wraps like the
+// 32-bit counter it is, without signed overflow; a negative plane number shows the full picture.
+TEST(PlaneSequenceCarryOver, CounterWrapsAtItsEnd)
+{
+    CanvasFixture f(64, 32);
+    f.canvas.Masking = true;
+    f.SetSaved(Picture(64, 32, kWhite));
+    CDlpCanvas::SetPlaneCounterForTesting(INT32_MAX);
+    f.canvas.PresentPlane();
+    EXPECT_EQ(CDlpCanvas::PlaneCounter(), INT32_MIN);
+    EXPECT_EQ(f.Shown(), Picture(64, 32, kWhite));
+    CDlpCanvas::SetPlaneCounterForTesting(0);
 }
 
 struct MaskCase {
