@@ -2,7 +2,7 @@
 // plane sequence. The pictures themselves are in their own files.
 #include "render/CDlpCanvas.h"
 
-#include "platform/message/MessageBoxes.h"
+#include "platform/message/StderrMessageBoxes.h"
 #include "platform/present/Presenter.h"
 #include "timing/RetraceDriver.h"
 

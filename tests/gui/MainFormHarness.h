@@ -9,7 +9,7 @@
 #include "platform/clock/FakePerformanceCounter.h"
 #include "platform/clock/FakeTimerService.h"
 #include "platform/display/DisplayFacts.h"
-#include "platform/message/MessageBoxes.h"
+#include "platform/message/RecordingMessageBoxes.h"
 #include "platform/present/MemoryPresenter.h"
 #include "platform/process/FakeProcessControl.h"
 #include "platform/retrace/FakeRetraceDevice.h"

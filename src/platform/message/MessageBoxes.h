@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace message {
 
@@ -14,24 +13,6 @@ public:
     virtual ~MessageBoxes() = default;
     // Blocks until the user dismisses the box.
     virtual void show(std::string const& text, std::string const& caption, Icon icon = Icon::None) = 0;
-};
-
-// Shown boxes are kept in order; nothing blocks.
-class RecordingMessageBoxes final : public MessageBoxes {
-public:
-    struct Shown {
-        std::string text;
-        std::string caption;
-        Icon icon;
-    };
-    void show(std::string const& text, std::string const& caption, Icon icon) override { shown.push_back({ text, caption, icon }); }
-    std::vector<Shown> shown;
-};
-
-// Writes the message to standard error, for code that runs without a window.
-class StderrMessageBoxes final : public MessageBoxes {
-public:
-    void show(std::string const& text, std::string const& caption, Icon icon) override;
 };
 
 }

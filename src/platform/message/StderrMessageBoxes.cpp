@@ -1,5 +1,5 @@
-// StderrMessageBoxes: the fallback for code that runs without a window (benchmarks, tools).
-#include "platform/message/MessageBoxes.h"
+// StderrMessageBoxes: see StderrMessageBoxes.h.
+#include "platform/message/StderrMessageBoxes.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // a way to make the next Step start a frame, and an optional picture dump for looking at results.
 #pragma once
 
-#include "platform/message/MessageBoxes.h"
+#include "platform/message/RecordingMessageBoxes.h"
 #include "platform/present/MemoryPresenter.h"
 #include "render/CDlpCanvas.h"
 
