@@ -35,6 +35,6 @@ struct MainFormPlatform {
     retrace::RetraceDevice* retraceDevice { nullptr };
     process::ProcessControl* process { nullptr };
     message::MessageBoxes* messageBoxes { nullptr };
-    clocks::TimerService* timerService { nullptr };      // null: the real timer threads
-    clocks::PerformanceCounter* counter { nullptr };     // null: the monotonic clock
+    clocks::TimerService* timerService { nullptr }; // null: the real timer threads
+    clocks::PerformanceCounter* counter { nullptr }; // null: the monotonic clock
 };

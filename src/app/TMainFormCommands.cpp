@@ -64,9 +64,9 @@ void TMainForm::BuildActions()
     actClkDec->setShortcut(ctrl(Qt::Key_Minus));
     actClkInc = AddAction("actClkInc", QStringLiteral("Increase"), &TMainForm::actClkIncExecute);
     // The key that carries = and +, unshifted and shifted.
-    actClkInc->setShortcuts({ ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus),
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus)),
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Equal)) });
+    actClkInc->setShortcuts(
+        { ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus)),
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Equal)) });
     actClkFine = AddAction("actClkFine", QStringLiteral("Fine-tune"), &TMainForm::actClkFineExecute);
     actClkFine->setShortcut(ctrl(Qt::Key_0));
     SetMarkable(actClkFine, Mark::AutoCheck);

@@ -6,12 +6,20 @@
 
 #include <atomic>
 
-template<typename T>
-class Relaxed {
+template <typename T> class Relaxed {
 public:
-    constexpr Relaxed() noexcept : m_value {} { }
-    constexpr Relaxed(T value) noexcept : m_value { value } { }
-    Relaxed(Relaxed const& other) noexcept : m_value { other.load() } { }
+    constexpr Relaxed() noexcept
+        : m_value {}
+    {
+    }
+    constexpr Relaxed(T value) noexcept
+        : m_value { value }
+    {
+    }
+    Relaxed(Relaxed const& other) noexcept
+        : m_value { other.load() }
+    {
+    }
 
     Relaxed& operator=(T value) noexcept
     {

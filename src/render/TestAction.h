@@ -4,7 +4,7 @@
 #include <cstdint>
 
 enum class TestAction : int32_t {
-    Reset = 0,    // write the picture's parameter row with its defaults and limits
+    Reset = 0, // write the picture's parameter row with its defaults and limits
     Describe = 1, // write the picture's status-line suffix
-    Step = 2,     // draw when due and show the next plane
+    Step = 2, // draw when due and show the next plane
 };

@@ -5,7 +5,6 @@
 #include "app/PaintPanel.h"
 #include "app/TMainForm.h"
 
-#include <QTextBrowser>
 #include "platform/clock/FakePerformanceCounter.h"
 #include "platform/clock/FakeTimerService.h"
 #include "platform/display/DisplayFacts.h"
@@ -16,6 +15,7 @@
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
+#include <QTextBrowser>
 
 #include <QStatusBar>
 #include <memory>

@@ -65,9 +65,9 @@ void CommandsTest::clockCommands_data()
     QTest::newRow("Fine-tune Increase reaches 279.6") << 60 << 279.5 << "ClkFine ClkInc" << 279.6 << 1;
     QTest::newRow("ten 0.1 steps down") << 60 << 60.0 << "ClkFine ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec"
                                         << 58.999999999999986 << 10;
-    QTest::newRow("then one 1 Hz step up")
-        << 60 << 60.0 << "ClkFine ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkFine ClkInc" << 59.999999999999986
-        << 11;
+    QTest::newRow("then one 1 Hz step up") << 60 << 60.0
+                                           << "ClkFine ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkDec ClkFine ClkInc"
+                                           << 59.999999999999986 << 11;
 }
 
 void CommandsTest::clockCommands()
@@ -129,7 +129,7 @@ void CommandsTest::segmentCommands()
     QCOMPARE(int(h.form->Canvas->Segments), segments);
     QCOMPARE(int(h.form->Canvas->Planes), planes);
     QCOMPARE(h.timers.setCalls.size(), starts); // the clock runs on
-    QVERIFY(h.form->Canvas->FrameReady);        // and the picture is not set up again
+    QVERIFY(h.form->Canvas->FrameReady); // and the picture is not set up again
     QVERIFY(h.status().contains(QStringLiteral("Segments: %1 | Planes: %2").arg(segments).arg(planes)));
     h.form->pupMainPopup();
     QAction* marks[] = { h.form->actSeg3, h.form->actSeg4, h.form->actSeg5, h.form->actSeg6 };

@@ -133,7 +133,8 @@ void MainFormTest::refreshRateDecidesTheStartingClock_data()
     QTest::newRow("60 Hz") << 60 << true << "Clock: 60.00 Hz | Pulse: 16.67 ms";
     QTest::newRow("above the commands' range") << 300 << true << "Clock: 300.00 Hz | Pulse: 3.33 ms";
     QTest::newRow("above the clock's limit") << 1001 << false << "Clock: 1001.00 Hz | Pulse: 1.00 ms";
-    QTest::newRow("display tells no rate") << 0 << false << "Clock: 0.00 Hz | Pulse: 0.00 ms | Segments: 3 | Planes: 3 | FPS: 0.00 | RPS: 1 | Delta: 0.00 deg";
+    QTest::newRow("display tells no rate")
+        << 0 << false << "Clock: 0.00 Hz | Pulse: 0.00 ms | Segments: 3 | Planes: 3 | FPS: 0.00 | RPS: 1 | Delta: 0.00 deg";
 }
 
 void MainFormTest::refreshRateDecidesTheStartingClock()

@@ -51,17 +51,24 @@ void StatusLineTest::wholeLine_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("line");
     QTest::newRow("crosshatch, 4 segments")
-        << 60.0 << false << 4 << 4 << false << " | Density: 6 (V) | Width: 2" << ""
+        << 60.0 << false << 4 << 4 << false << " | Density: 6 (V) | Width: 2"
+        << ""
         << "Clock: 60.00 Hz | Pulse: 16.67 ms | Segments: 4 | Planes: 4 | FPS: 15.00 | Density: 6 (V) | Width: 2  ";
-    QTest::newRow("64 Hz") << 64.0 << false << 3 << 3 << false << "" << ""
+    QTest::newRow("64 Hz") << 64.0 << false << 3 << 3 << false << ""
+                           << ""
                            << "Clock: 64.00 Hz | Pulse: 15.63 ms | Segments: 3 | Planes: 3 | FPS: 21.33  ";
-    QTest::newRow("280 Hz wheel") << 280.0 << false << 3 << 3 << true << " | RPS: 1 | Delta: 1.29 deg" << "x"
-                                  << "Clock: 280.00 Hz | Pulse: 3.57 ms | Segments: 3 | Planes: 3 | FPS: 280.00 | RPS: 1 | Delta: 1.29 deg  x";
-    QTest::newRow("fine-tune marker") << 59.9 << true << 3 << 3 << true << "" << ""
+    QTest::newRow("280 Hz wheel")
+        << 280.0 << false << 3 << 3 << true << " | RPS: 1 | Delta: 1.29 deg"
+        << "x"
+        << "Clock: 280.00 Hz | Pulse: 3.57 ms | Segments: 3 | Planes: 3 | FPS: 280.00 | RPS: 1 | Delta: 1.29 deg  x";
+    QTest::newRow("fine-tune marker") << 59.9 << true << 3 << 3 << true << ""
+                                      << ""
                                       << "Clock: 59.90*Hz | Pulse: 16.69 ms | Segments: 3 | Planes: 3 | FPS: 59.90  ";
-    QTest::newRow("6 segments on the wheel") << 60.0 << false << 6 << 3 << true << "" << ""
+    QTest::newRow("6 segments on the wheel") << 60.0 << false << 6 << 3 << true << ""
+                                             << ""
                                              << "Clock: 60.00 Hz | Pulse: 16.67 ms | Segments: 6 | Planes: 3 | FPS: 60.00  ";
-    QTest::newRow("6 segments masked") << 60.0 << false << 6 << 3 << false << "" << ""
+    QTest::newRow("6 segments masked") << 60.0 << false << 6 << 3 << false << ""
+                                       << ""
                                        << "Clock: 60.00 Hz | Pulse: 16.67 ms | Segments: 6 | Planes: 3 | FPS: 20.00  ";
 }
 
