@@ -211,19 +211,39 @@ uint32_t CDlpCanvas::PlaneMask(int32_t n) const
 
 namespace {
 
-// The one full pass over the buffer per masked tick. A plain indexed loop over non-aliasing
-// pointers, so that it compiles to vector ANDs; built twice, for AVX2 and for the baseline, and
-// the loader picks the one the processor runs, which keeps the pass at memory speed.
-__attribute__((target_clones("avx2", "default"))) void maskPixels(
-    uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
+// The one full pass over the buffer per masked tick: a plain indexed loop over non-aliasing
+// pointers, so that it compiles to vector ANDs. It is built twice, for AVX2 and for the baseline,
+// and the processor decides once which one runs; that keeps the pass at memory speed. (The choice is
+// made by hand rather than through an ifunc, which runs before the sanitizers' runtimes are ready.)
+[[gnu::always_inline]] inline void maskLoop(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = in[i] & mask;
 }
 
+[[gnu::target("avx2")]] void maskPixelsAvx2(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
+{
+    maskLoop(out, in, count, mask);
 }
 
-void CDlpCanvas::MaskInto(uint32_t mask) { maskPixels(Bits, SavedFrame.get(), Bitmap->pixelCount(), mask); }
+void maskPixelsBaseline(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
+{
+    maskLoop(out, in, count, mask);
+}
+
+using MaskPixels = void (*)(uint32_t*, uint32_t const*, std::size_t, uint32_t);
+
+MaskPixels chooseMaskPixels()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? maskPixelsAvx2 : maskPixelsBaseline;
+}
+
+MaskPixels const g_maskPixels = chooseMaskPixels();
+
+}
+
+void CDlpCanvas::MaskInto(uint32_t mask) { g_maskPixels(Bits, SavedFrame.get(), Bitmap->pixelCount(), mask); }
 
 bool CDlpCanvas::PresentPlane()
 {
