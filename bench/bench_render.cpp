@@ -1,31 +1,25 @@
 // Renderer timings, each beside its reference in the same run:
-//   BM_MaskPass (a masked Step: the AND pass plus a presenter that does nothing) against BM_Memcpy
-//   of the same 732 x 398 x 4 bytes, which this program already has (bench_x11.cpp, built in
-//   whatever the X11 support); the target is at most 1.15 x the memcpy.
+//   BM_MaskPass (the plane's one pass: the saved frame ANDed with the mask into the target's memory)
+//   against BM_Memcpy of the same 732 x 398 x 4 bytes, which this program already has
+//   (bench_x11.cpp, built whatever the X11 support); the target is at most 1.15 x the memcpy.
 //   BM_WheelStep (draw the wedges and hub, then copy the frame out) against the 3.57 ms period at
 //   280 Hz; the target is at most 15 % of it, 536 us.
 //   The other pictures' Steps and set-ups, to show where their drawing costs land.
 #include "platform/present/MemoryPresenter.h"
-#include "platform/present/Presenter.h"
+#include "platform/present/NullPresenter.h"
+#include "platform/present/PlaneBlit.h"
 #include "render/CDlpCanvas.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr int kWidth = 732;
 constexpr int kHeight = 398;
 constexpr std::size_t kBytes = std::size_t(kWidth) * kHeight * 4;
-
-// A target that costs nothing, so a masked Step times the canvas's own work.
-class NullPresenter final : public present::Presenter {
-public:
-    bool present(raster::Surface const& image, int, int) override
-    {
-        benchmark::DoNotOptimize(image.bits());
-        return true;
-    }
-};
 
 struct Bench {
     explicit Bench(TestNumber test, present::Presenter& target)
@@ -39,13 +33,17 @@ struct Bench {
     CDlpCanvas canvas;
 };
 
-// Crosshatch past its set-up: every Step is the mask pass alone.
+// The masked copy a presenter makes of every plane, from the saved frame into its target's memory.
 void BM_MaskPass(benchmark::State& state)
 {
-    NullPresenter target;
-    Bench b(CrosshatchTestNo, target);
+    int error = 0;
+    auto frame = raster::Surface::create(kWidth, kHeight, error);
+    std::fill_n(frame->bits(), frame->pixelCount(), 0x00FFFFFFu);
+    std::vector<uint32_t> target(frame->pixelCount());
+    present::PlaneBlit blit;
+    blit.configure(kWidth, kHeight, 1.0);
     for (auto _ : state) {
-        b.canvas.Run(TestAction::Step);
+        blit.write(*frame, 0x00FF0000, 0, present::ByteOrder::Native, target.data(), kWidth);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
@@ -68,7 +66,7 @@ BENCHMARK(BM_WheelStep)->Arg(3)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 // Set-up and drawing of the page (font made and dropped), plus the first plane.
 void BM_TextSetup(benchmark::State& state)
 {
-    NullPresenter target;
+    present::NullPresenter target;
     Bench b(TextTestNo, target);
     b.canvas.TestParams[TextTestNo].ParamValue1 = int32_t(state.range(0));
     for (auto _ : state) {
@@ -81,7 +79,7 @@ BENCHMARK(BM_TextSetup)->Arg(41)->Arg(99)->Unit(benchmark::kMicrosecond);
 // A Step that draws a new noise field (clear, dots, save) and presents its first plane.
 void BM_NoiseFrame(benchmark::State& state)
 {
-    NullPresenter target;
+    present::NullPresenter target;
     Bench b(NoiseTestNo, target);
     b.canvas.TestParams[NoiseTestNo].ParamValue1 = int32_t(state.range(0));
     b.canvas.TestParams[NoiseTestNo].ParamValue2 = 1;
@@ -97,7 +95,7 @@ BENCHMARK(BM_NoiseFrame)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
 // boundaries that are due (every frame for Scanlines, every Motion frames for the Rectangle).
 void BM_MaskedStep(benchmark::State& state, TestNumber test)
 {
-    NullPresenter target;
+    present::NullPresenter target;
     Bench b(test, target);
     for (auto _ : state)
         b.canvas.Run(TestAction::Step);

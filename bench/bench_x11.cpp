@@ -1,5 +1,6 @@
 // The cost of one tick on X11, through the canvas as the clock thread runs it: a masked plane (the
-// AND pass plus the presenter's copy into a mapped 732 x 398 window) and a wheel frame (drawing plus
+// saved frame ANDed with the mask straight into the shared segment, and the put into a mapped
+// 732 x 398 window) and a wheel frame (drawing plus
 // copy), next to the copy alone (shared memory and the plain fallback) and a
 // memcpy of the same bytes as the reference for this machine's memory speed. Run under Xvfb; the X11
 // benchmarks skip themselves when there is no display.
@@ -27,9 +28,10 @@ namespace {
 constexpr int kWidth = 732;
 constexpr int kHeight = 398;
 
+// A memcpy of the frame at range(0) device pixels per logical pixel (1: the frame itself).
 void BM_Memcpy(benchmark::State& state)
 {
-    std::size_t const bytes = std::size_t(kWidth) * kHeight * 4;
+    std::size_t const bytes = std::size_t(kWidth * state.range(0)) * std::size_t(kHeight * state.range(0)) * 4;
     std::vector<uint32_t> source(bytes / 4, 0x00123456), target(bytes / 4);
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), bytes);
@@ -37,7 +39,7 @@ void BM_Memcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_Memcpy)->Arg(1)->Arg(2);
 
 #if VANTOR_HAVE_X11
 
@@ -57,7 +59,7 @@ xcb_connection_t* benchConnection()
 // A mapped window of the plane's size on that connection, and a presenter drawing into it.
 class BenchWindow {
 public:
-    explicit BenchWindow(X11Presenter::Transport transport)
+    explicit BenchWindow(X11Presenter::Transport transport, int scale = 1)
         : m_connection(benchConnection())
     {
         if (!m_connection)
@@ -65,11 +67,11 @@ public:
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
         uint32_t const background = 0;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, kWidth, kHeight, 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, uint16_t(kWidth * scale),
+            uint16_t(kHeight * scale), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &background);
         xcb_map_window(m_connection, m_window);
         sync();
-        m_presenter = X11Presenter::create(m_window, 0, 0, {}, transport);
+        m_presenter = X11Presenter::create(m_window, 0, 0, {}, transport, double(scale));
     }
     ~BenchWindow()
     {
@@ -101,9 +103,9 @@ std::unique_ptr<raster::Surface> plane()
 }
 
 // A tick as the clock thread runs it: the canvas's Step of a picture, presented into the window.
-void canvasTick(benchmark::State& state, TestNumber test, int32_t segments)
+void canvasTick(benchmark::State& state, TestNumber test, int32_t segments, int scale = 1)
 {
-    BenchWindow window(X11Presenter::Transport::SharedMemoryIfAvailable);
+    BenchWindow window(X11Presenter::Transport::SharedMemoryIfAvailable, scale);
     if (!window.presenter()) {
         state.SkipWithError("no X display");
         return;
@@ -120,9 +122,11 @@ void canvasTick(benchmark::State& state, TestNumber test, int32_t segments)
     window.presenter()->finish();
 }
 
-// One masked tick: the AND pass over the saved Crosshatch frame plus the copy into the window.
-void BM_MaskedTickX11(benchmark::State& state) { canvasTick(state, CrosshatchTestNo, 3); }
-BENCHMARK(BM_MaskedTickX11)->Unit(benchmark::kMicrosecond);
+// One masked tick: the saved Crosshatch frame ANDed with the plane's mask straight into the shared
+// segment, and the put. Arg 2: a high-density window of twice the size, the plane scaled on the way
+// (compare with BM_Memcpy/2).
+void BM_MaskedTickX11(benchmark::State& state) { canvasTick(state, CrosshatchTestNo, 3, int(state.range(0))); }
+BENCHMARK(BM_MaskedTickX11)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // One wheel tick: the wedges and the hub drawn afresh plus the copy into the window.
 void BM_WheelTickX11(benchmark::State& state) { canvasTick(state, WheelTestNo, int32_t(state.range(0))); }
@@ -137,7 +141,7 @@ void presentOnly(benchmark::State& state, X11Presenter::Transport transport)
     }
     auto bits = plane();
     for (auto _ : state) {
-        if (!window.presenter()->present(*bits, 0, 0)) {
+        if (!window.presenter()->present(*bits, present::kFullColour, 0, 0)) {
             state.SkipWithError("present failed");
             break;
         }
@@ -166,7 +170,8 @@ void presentWaiting(benchmark::State& state, Wait wait, Spacing spacing)
     }
     auto bits = plane();
     for (auto _ : state) {
-        if (!window.presenter()->present(*bits, 0, 0) || (wait == Wait::RoundTripEveryPut && !window.presenter()->finish())) {
+        if (!window.presenter()->present(*bits, present::kFullColour, 0, 0)
+            || (wait == Wait::RoundTripEveryPut && !window.presenter()->finish())) {
             state.SkipWithError("present failed");
             break;
         }

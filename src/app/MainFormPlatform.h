@@ -29,8 +29,9 @@ class PerformanceCounter;
 
 struct MainFormPlatform {
     // Makes the presenter for the drawing area's native window, which sits at (originX, originY)
-    // inside the drawing panel. Returning null leaves the program drawing nowhere.
-    std::function<std::unique_ptr<present::Presenter>(uintptr_t window, int originX, int originY)> makePresenter;
+    // inside the drawing panel and has `scale` device pixels per logical pixel. Returning null leaves
+    // the program drawing nowhere.
+    std::function<std::unique_ptr<present::Presenter>(uintptr_t window, int originX, int originY, double scale)> makePresenter;
     display::DisplayFacts* display { nullptr };
     retrace::RetraceDevice* retraceDevice { nullptr };
     process::ProcessControl* process { nullptr };

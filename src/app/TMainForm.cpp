@@ -57,7 +57,7 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     Drawing->setGeometry(PanelInset, PanelInset, PaintBox->width() - 2 * PanelInset, PaintBox->height() - 2 * PanelInset);
     uintptr_t window = uintptr_t(Drawing->winId());
     if (m_platform.makePresenter)
-        m_presenter = m_platform.makePresenter(window, PanelInset, PanelInset);
+        m_presenter = m_platform.makePresenter(window, PanelInset, PanelInset, Drawing->devicePixelRatioF());
     PaintDC = m_presenter.get();
 
     RefreshHz = m_platform.display->refreshHz();

@@ -1,12 +1,13 @@
-// The program's entry point: the application object, the main window on the real platform pieces
-// (the X11 presenter, Qt's display facts, the process control, the retrace device), the message
-// loop, and the last-resort display of an exception that escapes the loop.
+// The program's entry point: the choice of the X11 platform, the application object, the main window
+// on the real platform pieces (the X11 presenter, Qt's display facts, the process control, the
+// retrace device), the message loop, and the last-resort display of an exception that escapes the
+// loop.
 #include "app/Application.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
 #include "app/TMainForm.h"
 
-#include "platform/present/MemoryPresenter.h"
+#include "platform/present/NullPresenter.h"
 #include "platform/present/X11Presenter.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
@@ -15,21 +16,47 @@
 #include <QScreen>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
-static std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX, int originY)
+namespace {
+
+// The planes go from the clock thread straight into an X window, so the program needs Qt on X11.
+// On a Wayland desktop Qt would otherwise pick its Wayland plugin, and the drawing area would stay
+// black; asking for xcb there runs the program through the desktop's X server. A platform the user
+// chose is kept, and so is Qt's own choice where there is no X display to ask for.
+void PreferX11()
 {
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        if (auto presenter = present::X11Presenter::create(uint32_t(window), originX, originY))
+    char const* chosen = std::getenv("QT_QPA_PLATFORM");
+    char const* display = std::getenv("DISPLAY");
+    if ((!chosen || !*chosen) && display && *display)
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+// Platforms with no screen a person looks at: a message box there would wait for nobody.
+bool IsHeadless(QString const& platform) { return platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"); }
+
+std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX, int originY, double scale)
+{
+    QString const platform = QGuiApplication::platformName();
+    std::string reason = "the window system is " + platform.toStdString() + ", not X11";
+    if (platform == QStringLiteral("xcb")) {
+        if (auto presenter = present::X11Presenter::create(
+                uint32_t(window), originX, originY, {}, present::X11Presenter::Transport::SharedMemoryIfAvailable, scale, &reason))
             return presenter;
-        std::fprintf(stderr, "korale: cannot draw into the window through X11; planes are not shown\n");
     }
-    // Without an X server (the offscreen platform) planes go to memory only.
-    return std::make_unique<present::MemoryPresenter>();
+    std::string const text = "Cannot draw into the window through X11 (" + reason + "); the pictures are not shown.";
+    std::fprintf(stderr, "korale: %s\n", text.c_str());
+    if (!IsHeadless(platform))
+        QtMessageBoxes().show(text, "Brevan Vantor", message::Icon::None);
+    return std::make_unique<present::NullPresenter>();
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    PreferX11();
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Vantor"));
     Application::setApplicationDisplayName(QStringLiteral("Vantor"));

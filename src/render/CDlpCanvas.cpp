@@ -51,7 +51,8 @@ void CDlpCanvas::ReleaseSurface()
     MemDC.reset();
     Bitmap.reset();
     Bits = nullptr;
-    SavedFrame.reset();
+    SavedBitmap.reset();
+    SavedFrame = nullptr;
 }
 
 bool CDlpCanvas::SetSurface(int32_t width, int32_t height, present::Presenter* target, int32_t offsetX, int32_t offsetY)
@@ -85,15 +86,14 @@ bool CDlpCanvas::SetSurface(int32_t width, int32_t height, present::Presenter* t
         return false;
     }
     Bits = Bitmap->bits();
-    void* saved = std::aligned_alloc(64, (Bitmap->byteSize() + 63) / 64 * 64);
-    if (!saved) {
+    SavedBitmap = raster::Surface::create(Width, Height, error);
+    if (!SavedBitmap) {
         ReleaseSurface();
-        LastError = ENOMEM;
+        LastError = uint32_t(error);
         ReportSurfaceError();
         return false;
     }
-    std::memset(saved, 0, Bitmap->byteSize());
-    SavedFrame = { static_cast<uint32_t*>(saved), std::free };
+    SavedFrame = SavedBitmap->bits();
     MemDC = std::make_unique<raster::Painter>(*Bitmap);
     ComputeLayout();
     ClearFrame();
@@ -148,7 +148,7 @@ void CDlpCanvas::ClearFrame()
 void CDlpCanvas::SaveFrame()
 {
     if (Bitmap)
-        std::memcpy(SavedFrame.get(), Bits, Bitmap->byteSize());
+        std::memcpy(SavedFrame, Bits, Bitmap->byteSize());
 }
 
 void CDlpCanvas::SetClockHz(double hz)
@@ -209,56 +209,26 @@ uint32_t CDlpCanvas::PlaneMask(int32_t n) const
     return kPixelMasks[index];
 }
 
-namespace {
-
-// The one full pass over the buffer per masked tick: a plain indexed loop over non-aliasing
-// pointers, so that it compiles to vector ANDs. It is built twice, for AVX2 and for the baseline,
-// and the processor decides once which one runs; that keeps the pass at memory speed. (The choice is
-// made by hand rather than through an ifunc, which runs before the sanitizers' runtimes are ready.)
-[[gnu::always_inline]] inline void maskLoop(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = in[i] & mask;
-}
-
-[[gnu::target("avx2")]] void maskPixelsAvx2(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
-{
-    maskLoop(out, in, count, mask);
-}
-
-void maskPixelsBaseline(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask)
-{
-    maskLoop(out, in, count, mask);
-}
-
-using MaskPixels = void (*)(uint32_t*, uint32_t const*, std::size_t, uint32_t);
-
-MaskPixels chooseMaskPixels()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? maskPixelsAvx2 : maskPixelsBaseline;
-}
-
-MaskPixels const g_maskPixels = chooseMaskPixels();
-
-}
-
-void CDlpCanvas::MaskInto(uint32_t mask) { g_maskPixels(Bits, SavedFrame.get(), Bitmap->pixelCount(), mask); }
-
+// A masked plane is not built in the back buffer: the presenter writes the saved frame AND the
+// plane's mask straight into the memory its target reads, so the tick touches the frame once. The
+// back buffer keeps the drawn picture; every picture clears it before it draws anew.
 bool CDlpCanvas::PresentPlane()
 {
+    raster::Surface const* image = Bitmap.get();
+    uint32_t mask = present::kFullColour;
     if (Masking) {
         int32_t planes = Planes;
         // Wraps like the 32-bit counter it is, after about three months at 280 Hz, without
         // overflowing a signed int.
         g_planeCounter = int32_t(uint32_t(g_planeCounter) + 1u);
         FrameComplete = (g_planeCounter % planes == planes - 1);
-        MaskInto(PlaneMask(g_planeCounter));
+        image = SavedBitmap.get();
+        mask = PlaneMask(g_planeCounter);
     }
     int32_t retrace = RetraceHandle;
     if (retrace != -1 && m_services.retraceDevice)
         WaitForRetrace(*m_services.retraceDevice, retrace);
     if (!TargetDC)
         return false;
-    return TargetDC->present(*Bitmap, OffsetX, OffsetY);
+    return TargetDC->present(*image, mask, OffsetX, OffsetY);
 }

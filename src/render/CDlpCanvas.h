@@ -79,7 +79,6 @@ public:
     bool PresentPlane();
 
     bool HasSurface() const { return Bitmap != nullptr; }
-    TestParamRow& Params() { return TestParams[CurrentTest]; }
 
     // Masked presentations so far, shared by every canvas of the process and never reset.
     static int32_t PlaneCounter();
@@ -116,7 +115,9 @@ public:
     std::unique_ptr<raster::Painter> MemDC;
     BitmapInfoHeader BitmapInfo;
     uint32_t* Bits { nullptr };
-    std::unique_ptr<uint32_t[], void (*)(void*)> SavedFrame { nullptr, nullptr };
+    // The copy of the drawn picture that masked planes are shown from, and its pixels.
+    std::unique_ptr<raster::Surface> SavedBitmap;
+    uint32_t* SavedFrame { nullptr };
     char StatusSuffix[64] {};
     Relaxed<int32_t> RetraceHandle;
 
@@ -135,7 +136,6 @@ private:
     void ReleaseSurface();
     void ComputeLayout();
     void ReportSurfaceError();
-    void MaskInto(uint32_t mask);
 
     CanvasServices m_services;
 };

@@ -5,7 +5,7 @@ MainFormHarness::MainFormHarness(int refreshHz, Idle idle)
     : display(refreshHz)
 {
     MainFormPlatform platform;
-    platform.makePresenter = [this](uintptr_t, int, int) {
+    platform.makePresenter = [this](uintptr_t, int, int, double) {
         auto memory = std::make_unique<present::MemoryPresenter>();
         presenter = memory.get();
         return memory;

@@ -1,29 +1,20 @@
 // MemoryPresenter: see MemoryPresenter.h.
 #include "platform/present/MemoryPresenter.h"
 
-#include <cstring>
-
 namespace present {
 
-MemoryPresenter::MemoryPresenter(Keep keep)
-    : m_keep(keep)
-{
-}
-
-bool MemoryPresenter::present(raster::Surface const& image, int x, int y)
+bool MemoryPresenter::present(raster::Surface const& image, uint32_t mask, int x, int y)
 {
     std::lock_guard lock(m_mutex);
+    m_blit.configure(image.width(), image.height(), 1.0);
     m_last.x = x;
     m_last.y = y;
     m_last.width = image.width();
     m_last.height = image.height();
     m_last.pixels.resize(image.pixelCount());
-    for (int row = 0; row < image.height(); ++row)
-        std::memcpy(&m_last.pixels[std::size_t(row) * std::size_t(image.width())], image.row(row), std::size_t(image.stride()));
-    if (m_keep == Keep::AllFrames)
-        m_frames.push_back(m_last);
+    m_blit.write(image, mask, 0, ByteOrder::Native, m_last.pixels.data(), std::size_t(image.width()));
     m_count.fetch_add(1);
-    return m_result;
+    return true;
 }
 
 PresentedFrame MemoryPresenter::last() const
@@ -32,16 +23,9 @@ PresentedFrame MemoryPresenter::last() const
     return m_last;
 }
 
-std::vector<PresentedFrame> MemoryPresenter::frames() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_frames;
-}
-
 void MemoryPresenter::clear()
 {
     std::lock_guard lock(m_mutex);
-    m_frames.clear();
     m_last = {};
     m_count = 0;
 }

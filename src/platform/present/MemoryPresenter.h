@@ -1,10 +1,11 @@
-// MemoryPresenter: a presenter that keeps what it was shown, for tests and benchmarks.
+// MemoryPresenter: a presenter that keeps what it was shown, for tests.
 //
-// It keeps a copy of the last image (top-down, one word per pixel, 0x00RRGGBB), where it went and
-// how many presentations there were. Keeping every frame is optional because the clock tests run
-// thousands of ticks.
+// It keeps a copy of the last plane as the target would have shown it (top-down, one word per pixel,
+// 0x00RRGGBB, the mask applied), where it went and how many presentations there were. Tests read it
+// while a clock thread may still be presenting, hence the lock.
 #pragma once
 
+#include "platform/present/PlaneBlit.h"
 #include "platform/present/Presenter.h"
 
 #include <atomic>
@@ -26,24 +27,17 @@ struct PresentedFrame {
 
 class MemoryPresenter final : public Presenter {
 public:
-    enum class Keep { LastFrame, AllFrames };
-    explicit MemoryPresenter(Keep keep = Keep::LastFrame);
-
-    bool present(raster::Surface const& image, int x, int y) override;
+    bool present(raster::Surface const& image, uint32_t mask, int x, int y) override;
 
     int count() const { return m_count.load(); }
     PresentedFrame last() const;
-    std::vector<PresentedFrame> frames() const;
     void clear();
-    void setResult(bool result) { m_result = result; }
 
 private:
-    Keep m_keep;
-    bool m_result { true };
     std::atomic<int> m_count { 0 };
-    mutable std::mutex m_mutex; // tests read frames while a clock thread may still present
+    mutable std::mutex m_mutex;
+    PlaneBlit m_blit;
     PresentedFrame m_last;
-    std::vector<PresentedFrame> m_frames;
 };
 
 }

@@ -1,5 +1,7 @@
-// Presenter: where a finished plane goes. The canvas holds one as its target and hands it the
-// whole back buffer on every presentation.
+// Presenter: where a finished plane goes. The canvas holds one as its target and hands it, on every
+// presentation, the full-colour picture and the mask of the plane to show; the presenter writes
+// `image AND mask` straight into the memory its target reads. A masked tick thus touches the frame
+// once, instead of masking into the back buffer and copying that again.
 //
 // present() is called from the clock thread while the clock runs and from the window thread while
 // it is stopped, never from both at once; an implementation needs no lock of its own for that.
@@ -7,15 +9,20 @@
 
 #include "platform/raster/Surface.h"
 
+#include <cstdint>
+
 namespace present {
+
+// Keeps every channel: the full-colour picture.
+inline constexpr uint32_t kFullColour = 0x00FFFFFF;
 
 class Presenter {
 public:
     virtual ~Presenter() = default;
 
-    // Shows `image` with its top-left corner at (x, y) of the target. Returns whether the copy
-    // reached the target.
-    virtual bool present(raster::Surface const& image, int x, int y) = 0;
+    // Shows `image` with every pixel ANDed with `mask` (0x00RRGGBB), its top-left corner at (x, y)
+    // of the target. Returns whether the copy reached the target.
+    virtual bool present(raster::Surface const& image, uint32_t mask, int x, int y) = 0;
 
     // Shows the last image again, for a target that lost its content (an exposed window) while
     // nothing presents. Only called while present() is not being called.

@@ -55,7 +55,7 @@ bool hasZPixmap32(xcb_setup_t const* setup, uint8_t depth)
 }
 
 std::unique_ptr<X11Presenter> X11Presenter::create(
-    uint32_t window, int originX, int originY, std::string const& display, Transport transport, std::string* reason)
+    uint32_t window, int originX, int originY, std::string const& display, Transport transport, double scale, std::string* reason)
 {
     auto refuse = [reason](std::string text) {
         if (reason)
@@ -118,13 +118,13 @@ std::unique_ptr<X11Presenter> X11Presenter::create(
         }
     }
 
-    std::unique_ptr<X11Presenter> presenter(new X11Presenter(connection, window, gc, depth, originX, originY, order, path));
+    std::unique_ptr<X11Presenter> presenter(new X11Presenter(connection, window, gc, depth, originX, originY, order, path, scale));
     presenter->m_completionEvent = completionEvent;
     return presenter;
 }
 
-X11Presenter::X11Presenter(
-    xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order, Path path)
+X11Presenter::X11Presenter(xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY,
+    PixelOrder order, Path path, double scale)
     : m_connection(connection)
     , m_window(window)
     , m_gc(gc)
@@ -134,6 +134,7 @@ X11Presenter::X11Presenter(
     , m_order(order)
     , m_alpha(depth == 32 ? 0xFF000000u : 0)
     , m_path(path)
+    , m_scale(scale > 0 ? scale : 1.0)
 {
 }
 
@@ -147,25 +148,32 @@ X11Presenter::~X11Presenter()
     xcb_disconnect(m_connection);
 }
 
-bool X11Presenter::present(raster::Surface const& image, int x, int y)
+bool X11Presenter::present(raster::Surface const& image, uint32_t mask, int x, int y)
 {
     if (xcb_connection_has_error(m_connection))
         return false;
-    long long windowX = static_cast<long long>(x) - m_originX;
-    long long windowY = static_cast<long long>(y) - m_originY;
-    if (!fitsInt16(windowX) || !fitsInt16(windowY) || image.width() > std::numeric_limits<uint16_t>::max()
-        || image.height() > std::numeric_limits<uint16_t>::max())
+    m_blit.configure(image.width(), image.height(), m_scale);
+    long long logicalX = static_cast<long long>(x) - m_originX;
+    long long logicalY = static_cast<long long>(y) - m_originY;
+    if (!fitsInt16(logicalX) || !fitsInt16(logicalY))
+        return false;
+    long long windowX = m_blit.toDevice(int(logicalX));
+    long long windowY = m_blit.toDevice(int(logicalY));
+    if (!fitsInt16(windowX) || !fitsInt16(windowY) || m_blit.deviceWidth() > std::numeric_limits<uint16_t>::max()
+        || m_blit.deviceHeight() > std::numeric_limits<uint16_t>::max())
         return false;
 
+    // The segment (or the plain buffer) may still be read by the server for the previous put.
     bool earlierPutOk = waitForPendingPut();
-    m_lastWidth = image.width();
-    m_lastHeight = image.height();
+    m_lastWidth = m_blit.deviceWidth();
+    m_lastHeight = m_blit.deviceHeight();
     m_lastX = int16_t(windowX);
     m_lastY = int16_t(windowY);
+    ByteOrder const order = m_order == PixelOrder::ServerMatchesMemory ? ByteOrder::Native : ByteOrder::Swapped;
 
     if (m_path == Path::SharedMemory) {
-        if (ensureSegment(image.byteSize())) {
-            convertInto(static_cast<uint32_t*>(m_segmentMemory), image);
+        if (ensureSegment(m_blit.devicePixels() * 4)) {
+            m_blit.write(image, mask, m_alpha, order, static_cast<uint32_t*>(m_segmentMemory), std::size_t(m_lastWidth));
             return putShared() && earlierPutOk;
         }
         // The server would not attach a segment (or we could not make one): it will not start
@@ -173,8 +181,8 @@ bool X11Presenter::present(raster::Surface const& image, int x, int y)
         releaseSegment();
         m_path = Path::PlainPut;
     }
-    m_plainImage.resize(image.pixelCount());
-    convertInto(m_plainImage.data(), image);
+    m_plainImage.resize(m_blit.devicePixels());
+    m_blit.write(image, mask, m_alpha, order, m_plainImage.data(), std::size_t(m_lastWidth));
     return putPlain() && earlierPutOk;
 }
 
@@ -315,26 +323,6 @@ void X11Presenter::releaseSegment()
     m_segment = 0;
     m_segmentMemory = nullptr;
     m_segmentBytes = 0;
-}
-
-void X11Presenter::convertInto(uint32_t* destination, raster::Surface const& image) const
-{
-    std::size_t width = std::size_t(image.width());
-    for (int y = 0; y < image.height(); ++y) {
-        uint32_t const* source = image.row(y);
-        uint32_t* target = destination + std::size_t(y) * width;
-        if (m_order == PixelOrder::ServerMatchesMemory) {
-            if (m_alpha == 0) {
-                std::memcpy(target, source, width * 4);
-            } else {
-                for (std::size_t i = 0; i < width; ++i)
-                    target[i] = source[i] | m_alpha;
-            }
-        } else {
-            for (std::size_t i = 0; i < width; ++i)
-                target[i] = __builtin_bswap32(source[i] | m_alpha);
-        }
-    }
 }
 
 }

@@ -9,9 +9,12 @@
 //
 // Callers place images in the coordinate space of the panel that holds the window; the window's
 // origin in that space is given once, so a put at (x, y) lands at (x - originX, y - originY) of the
-// window.
+// window. Those coordinates and the images are logical pixels; on a high-density screen the window
+// has `scale` device pixels per logical pixel, and every plane is scaled up as it is written into the
+// shared segment (PlaneBlit), so the picture fills the window whatever the scale.
 #pragma once
 
+#include "platform/present/PlaneBlit.h"
 #include "platform/present/Presenter.h"
 
 #include <cstdint>
@@ -34,19 +37,20 @@ public:
     // Opens `display` (empty: $DISPLAY) and prepares to draw into `window`, whose top-left corner
     // sits at (originX, originY) of the callers' coordinate space. Returns null, with the reason in
     // `*reason` when given, when the display cannot be opened, the window does not exist or its
-    // depth is neither 24 nor 32.
+    // depth is neither 24 nor 32. `scale` is the window's device pixels per logical pixel.
     static std::unique_ptr<X11Presenter> create(uint32_t window, int originX, int originY, std::string const& display = {},
-        Transport transport = Transport::SharedMemoryIfAvailable, std::string* reason = nullptr);
+        Transport transport = Transport::SharedMemoryIfAvailable, double scale = 1.0, std::string* reason = nullptr);
 
     ~X11Presenter() override;
     X11Presenter(X11Presenter const&) = delete;
     X11Presenter& operator=(X11Presenter const&) = delete;
 
-    // Copies `image` into the window at (x - originX, y - originY), flipping its bottom-up rows.
+    // Writes `image` AND `mask` into the window at (x - originX, y - originY), flipping its bottom-up
+    // rows and scaling it to device pixels, straight into the shared segment the server reads.
     // On the shared-memory path the server copies after this returns, so a put that fails (the
     // window is gone) is reported by the next present(), repaint() or finish(); the plain path
     // reports it at once. Returns false once the connection is broken.
-    bool present(raster::Surface const& image, int x, int y) override;
+    bool present(raster::Surface const& image, uint32_t mask, int x, int y) override;
 
     // Puts the last presented image again at the same place (an expose while the clock is stopped).
     // Returns false when nothing was presented yet or the put is known to have failed.
@@ -61,8 +65,8 @@ public:
 private:
     enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
 
-    X11Presenter(
-        xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order, Path path);
+    X11Presenter(xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order,
+        Path path, double scale);
 
     bool putLast();
     bool putShared();
@@ -70,7 +74,6 @@ private:
     bool waitForPendingPut();
     bool ensureSegment(std::size_t bytes);
     void releaseSegment();
-    void convertInto(uint32_t* destination, raster::Surface const& image) const;
 
     xcb_connection_t* m_connection;
     uint32_t m_window;
@@ -81,6 +84,8 @@ private:
     PixelOrder m_order;
     uint32_t m_alpha; // 0xFF000000 for a depth-32 window so it is opaque under a compositor
     Path m_path;
+    double m_scale;
+    PlaneBlit m_blit;
     uint8_t m_completionEvent { 0 };
 
     // The shared segment: server-side id, our mapping, its size.

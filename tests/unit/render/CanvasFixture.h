@@ -99,7 +99,7 @@ public:
             for (int x = 0; x < picture.width; ++x)
                 canvas.SavedFrame[std::size_t(picture.height - 1 - y) * std::size_t(picture.width) + std::size_t(x)] = picture.at(x, y);
     }
-    Picture Saved() const { return FromBottomUp(canvas.SavedFrame.get(), canvas.Width, canvas.Height); }
+    Picture Saved() const { return FromBottomUp(canvas.SavedFrame, canvas.Width, canvas.Height); }
     Picture Shown() const { return FromFrame(presenter.last()); }
 
     // Selects picture `test` as a tab change would: its next Step sets it up.

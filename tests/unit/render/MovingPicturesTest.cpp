@@ -151,7 +151,7 @@ TEST_P(NoiseField, DotCountAndPlacesInMemoryOrder)
 
     f.StartFrameNext();
     f.Step();
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), f.canvas.SavedFrame.get()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), f.canvas.SavedFrame));
     EXPECT_EQ(RuntimeRandom::instance().state(), replay.state());
     EXPECT_EQ(picture_state::NoiseFrames, 1);
     render_test::DumpPicture(f.Saved(), "noise-" + std::to_string(c.level));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace {
 using present::X11Presenter;
 using Transport = X11Presenter::Transport;
 using Path = X11Presenter::Path;
+using present::kFullColour;
 
 constexpr int kWindowWidth = 760;
 constexpr int kWindowHeight = 420;
@@ -237,11 +239,11 @@ TEST_P(X11PresenterCopyTest, WindowShowsEveryPixelAtItsPlace)
     if (!window)
         GTEST_SKIP() << "the server has no depth-" << int(c.depth) << " visual";
     std::string reason;
-    auto presenter = X11Presenter::create(window, c.originX, c.originY, {}, c.transport, &reason);
+    auto presenter = X11Presenter::create(window, c.originX, c.originY, {}, c.transport, 1.0, &reason);
     ASSERT_TRUE(presenter) << reason;
     auto image = patternImage(732, 398, 0x35A700);
 
-    EXPECT_TRUE(presenter->present(*image, c.x, c.y));
+    EXPECT_TRUE(presenter->present(*image, kFullColour, c.x, c.y));
     EXPECT_TRUE(presenter->finish());
 
     bool shared = c.transport == Transport::SharedMemoryIfAvailable && m_display.hasSharedMemory();
@@ -277,7 +279,7 @@ TEST_P(X11PresenterPathTest, SizeChangesBetweenPresents)
              Step { 732, 398, 10, 11, 0x445566 } }) {
         SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
         auto image = patternImage(step.width, step.height, step.seed);
-        EXPECT_TRUE(presenter->present(*image, step.x, step.y));
+        EXPECT_TRUE(presenter->present(*image, kFullColour, step.x, step.y));
         EXPECT_TRUE(presenter->finish());
         EXPECT_TRUE(windowShows(m_display.read(window, 24), 24, *image, step.x, step.y, Outside::Ignore));
     }
@@ -292,8 +294,8 @@ TEST_P(X11PresenterPathTest, RepaintPutsTheLastImageAgain)
 
     auto older = patternImage(200, 100, 0x0F0F00);
     auto last = patternImage(732, 398, 0x700070);
-    ASSERT_TRUE(presenter->present(*older, 12, 12));
-    ASSERT_TRUE(presenter->present(*last, 20, 30));
+    ASSERT_TRUE(presenter->present(*older, kFullColour, 12, 12));
+    ASSERT_TRUE(presenter->present(*last, kFullColour, 20, 30));
     ASSERT_TRUE(presenter->finish());
     m_display.clearWindow(window);
 
@@ -308,14 +310,14 @@ TEST_P(X11PresenterPathTest, DestroyedWindowReportsFailure)
     auto presenter = X11Presenter::create(window, 0, 0, {}, GetParam());
     ASSERT_TRUE(presenter);
     auto image = patternImage(732, 398, 0);
-    ASSERT_TRUE(presenter->present(*image, 0, 0));
+    ASSERT_TRUE(presenter->present(*image, kFullColour, 0, 0));
     ASSERT_TRUE(presenter->finish());
 
     m_display.destroyWindow(window);
 
     // The shared-memory put learns of its failure one call later; the plain put at once.
-    presenter->present(*image, 0, 0);
-    EXPECT_FALSE(presenter->present(*image, 0, 0));
+    presenter->present(*image, kFullColour, 0, 0);
+    EXPECT_FALSE(presenter->present(*image, kFullColour, 0, 0));
     EXPECT_FALSE(presenter->finish());
     EXPECT_FALSE(presenter->repaint() && presenter->finish());
     // Destroying the presenter afterwards must still be clean (the segment is freed while the
@@ -331,7 +333,7 @@ TEST_P(X11PresenterPathTest, PresentsFromAnotherThreadThenRepaintsFromThisOne)
     auto second = patternImage(732, 398, 0x00ABCD);
 
     bool presented = false;
-    std::thread clock([&] { presented = presenter->present(*first, 0, 0) && presenter->present(*second, 0, 0); });
+    std::thread clock([&] { presented = presenter->present(*first, kFullColour, 0, 0) && presenter->present(*second, kFullColour, 0, 0); });
     clock.join();
     EXPECT_TRUE(presented);
     EXPECT_TRUE(presenter->finish());
@@ -346,6 +348,83 @@ TEST_P(X11PresenterPathTest, PresentsFromAnotherThreadThenRepaintsFromThisOne)
 INSTANTIATE_TEST_SUITE_P(Paths, X11PresenterPathTest, ::testing::Values(Transport::SharedMemoryIfAvailable, Transport::PlainPutOnly),
     [](auto const& info) { return std::string(info.param == Transport::PlainPutOnly ? "Plain" : "Shared"); });
 
+// The plane's mask is applied on the way into the window, on both paths.
+TEST_P(X11PresenterPathTest, AppliesThePlaneMask)
+{
+    uint32_t window = createWindow(24);
+    auto presenter = X11Presenter::create(window, 0, 0, {}, GetParam());
+    ASSERT_TRUE(presenter);
+    auto image = patternImage(732, 398, 0x5A5A5A);
+    for (uint32_t mask : { 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFF00u }) {
+        SCOPED_TRACE(mask);
+        ASSERT_TRUE(presenter->present(*image, mask, 0, 0));
+        ASSERT_TRUE(presenter->finish());
+        auto masked = patternImage(732, 398, 0x5A5A5A);
+        for (uint32_t* p = masked->bits(); p != masked->bits() + masked->pixelCount(); ++p)
+            *p &= mask;
+        EXPECT_TRUE(windowShows(m_display.read(window, 24), 24, *masked, 0, 0, Outside::Background));
+    }
+}
+
+// A high-density window: the logical plane fills every device pixel of the area, each device pixel
+// showing the logical pixel its centre falls on (whole factors replicate, fractional ones take the
+// nearest), and a one-pixel line becomes `scale` device pixels wide.
+struct ScaleCase {
+    char const* name;
+    Transport transport;
+    double scale;
+    int deviceWidth, deviceHeight;
+};
+
+void PrintTo(ScaleCase const& c, std::ostream* out) { *out << c.name; }
+
+class X11PresenterScaleTest : public X11PresenterTest, public ::testing::WithParamInterface<ScaleCase> { };
+
+TEST_P(X11PresenterScaleTest, PlaneCoversTheDeviceArea)
+{
+    ScaleCase const& c = GetParam();
+    uint32_t window = m_display.createWindow(24, c.deviceWidth + 8, c.deviceHeight + 8);
+    m_windows.push_back(window);
+    auto presenter = X11Presenter::create(window, 12, 12, {}, c.transport, c.scale);
+    ASSERT_TRUE(presenter);
+    auto image = patternImage(732, 398, 0x203040);
+    // A white vertical line one logical pixel wide at x = 100.
+    for (int y = 0; y < 398; ++y)
+        image->setPixel(100, y, 0xFFFFFF);
+    ASSERT_TRUE(presenter->present(*image, kFullColour, 12, 12));
+    ASSERT_TRUE(presenter->finish());
+
+    std::vector<uint32_t> shown = m_display.read(window, 24, c.deviceWidth + 8, c.deviceHeight + 8);
+    ASSERT_FALSE(shown.empty());
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < c.deviceHeight + 8; ++y) {
+        for (int x = 0; x < c.deviceWidth + 8; ++x) {
+            bool inside = x < c.deviceWidth && y < c.deviceHeight;
+            int sx = std::min(int((x + 0.5) / c.scale), 731);
+            int sy = std::min(int((y + 0.5) / c.scale), 397);
+            uint32_t expected = inside ? image->pixel(sx, sy) : kBackground;
+            uint32_t actual = shown[std::size_t(y) * std::size_t(c.deviceWidth + 8) + std::size_t(x)];
+            if (actual != expected && wrong++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong device pixel at " << first;
+    int lineWidth = 0;
+    for (int x = 0; x < c.deviceWidth; ++x)
+        lineWidth += shown[std::size_t(x)] == 0xFFFFFF ? 1 : 0;
+    // Whole factors give exactly `scale` device pixels; nearest neighbour at 1.5 gives 1 or 2.
+    EXPECT_GE(lineWidth, int(std::floor(c.scale)));
+    EXPECT_LE(lineWidth, int(std::ceil(c.scale)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, X11PresenterScaleTest,
+    ::testing::Values(ScaleCase { "SharedFactor1", Transport::SharedMemoryIfAvailable, 1.0, 732, 398 },
+        ScaleCase { "SharedFactor1_5", Transport::SharedMemoryIfAvailable, 1.5, 1098, 597 },
+        ScaleCase { "SharedFactor2", Transport::SharedMemoryIfAvailable, 2.0, 1464, 796 },
+        ScaleCase { "PlainFactor2", Transport::PlainPutOnly, 2.0, 1464, 796 }),
+    [](auto const& info) { return std::string(info.param.name); });
+
 TEST_F(X11PresenterTest, RefusesWhatItCannotDrawInto)
 {
     uint32_t window = createWindow(24);
@@ -358,7 +437,7 @@ TEST_F(X11PresenterTest, RefusesWhatItCannotDrawInto)
              Case { "", 0, "does not exist" } }) {
         SCOPED_TRACE(c.display);
         std::string reason;
-        EXPECT_EQ(X11Presenter::create(c.window, 0, 0, c.display, Transport::SharedMemoryIfAvailable, &reason), nullptr);
+        EXPECT_EQ(X11Presenter::create(c.window, 0, 0, c.display, Transport::SharedMemoryIfAvailable, 1.0, &reason), nullptr);
         EXPECT_NE(reason.find(c.reasonMentions), std::string::npos) << reason;
     }
 }
