@@ -13,6 +13,7 @@
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
+#include "timing/TimerTick.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -28,8 +29,6 @@ namespace {
 char const* const kTabCaptions[] = { "&Wheel", "&Crosshatch", "&Scanlines", "&Rectangle", "&Noise", "&Text", "&Documentation" };
 
 }
-
-void TimerTick(CNbcTimer*, void* context) { static_cast<CDlpCanvas*>(context)->Run(TestAction::Step); }
 
 TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     : QWidget(owner)

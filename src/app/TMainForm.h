@@ -149,6 +149,3 @@ private:
     std::unique_ptr<present::Presenter> m_presenter;
     bool m_inTabChange { false };
 };
-
-// The clock's callback: one Step of the canvas given as context, on the clock thread.
-void TimerTick(CNbcTimer* clock, void* context);
