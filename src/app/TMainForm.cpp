@@ -91,6 +91,8 @@ void TMainForm::BuildControls()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Brevan Vantor"));
+    // A fixed dialog border: a title bar with the close button only, and no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     setBackgroundRole(QPalette::Button);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -137,9 +139,9 @@ void TMainForm::BuildControls()
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Size reports that come while the window is still being built are not the final size; the
-    // first real fitting happens at the first idle moment.
-    if (Canvas && Clock)
+    // The first fitting is the first idle moment's: the size reports that come while the window is
+    // still being built and shown (the one show() sends) would fit the surface a second time.
+    if (Canvas && Clock && !FirstIdlePending)
         FormResize();
 }
 

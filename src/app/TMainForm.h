@@ -95,7 +95,9 @@ public:
     QAction* actVRUninstall { nullptr };
     QAction* actVRToggle { nullptr };
 
-    MainFormPlatform const& Platform() const { return m_platform; }
+    // How an action's check mark behaves: none; kept (set only where the commands say, not flipped
+    // by choosing the item); or flipped by every use before the handler runs.
+    enum class Mark { None, Kept, AutoCheck };
 
 public slots:
     void FirstIdle();
@@ -122,6 +124,8 @@ public slots:
     void actVRInstallExecute(intptr_t sender = 0);
     void actVRUninstallExecute();
     void actVRToggleExecute();
+    // Install as chosen by the user (not the silent attempt at start-up).
+    void actVRInstallChosen() { actVRInstallExecute(0); }
     void pupMainPopup();
     void TabsChange(int index);
 
@@ -134,16 +138,12 @@ private:
     void BuildControls();
     void BuildActions();
     void BuildMenu();
-    QAction* AddAction(char const* name, QString const& caption, void (TMainForm::*handler)());
-    enum class Mark { Kept, AutoCheck };
-    void SetMarkable(QAction* action, Mark mark);
     void ChangeClock(double hz);
     void SetSegments(int32_t segments, int32_t planes);
     enum class Param { First, Second };
     enum class Direction { Up, Down };
     void ChangeParam(Param param, Direction direction);
     void OnDrawingExposed();
-    void actVRInstallChosen() { actVRInstallExecute(0); }
 
     MainFormPlatform m_platform;
     std::unique_ptr<present::Presenter> m_presenter;

@@ -10,6 +10,7 @@
 #include "timing/CNbcTimer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
@@ -17,92 +18,105 @@
 
 namespace {
 
-QKeySequence ctrl(int key) { return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(key))); }
+constexpr QKeyCombination kNoKey {};
+constexpr QKeyCombination ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
+constexpr QKeyCombination shiftCtrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key); }
 
+// One line per action, in the order of the action list. Each shortcut a layout can produce is listed
+// once, and no key press matches two entries: on X11 one press reaches Qt as every combination the
+// layout allows (Ctrl+Shift+= also as Ctrl++), and two matching entries make the press ambiguous, so
+// that it runs nothing. Decrease and Increase are the main keyboard's minus key and the key that
+// carries = and + (on a German layout an unshifted +).
+struct ActionRow {
+    char const* name;
+    char const* caption;
+    QKeyCombination keys[2];
+    void (TMainForm::*handler)();
+    QAction* TMainForm::*field;
+    TMainForm::Mark mark;
+};
+
+using enum TMainForm::Mark;
+
+ActionRow const kActions[] = {
+    { "actStart", "Start", { Qt::Key_F7 }, &TMainForm::actStartExecute, &TMainForm::actStart, None },
+    { "actStop", "Stop", { Qt::Key_F5 }, &TMainForm::actStopExecute, &TMainForm::actStop, None },
+    { "actForward", "Forward", { Qt::Key_F6 }, &TMainForm::actForwardExecute, &TMainForm::actForward, None },
+    { "actClkMin", "Minimize", { ctrl(Qt::Key_7) }, &TMainForm::actClkMinExecute, &TMainForm::actClkMin, None },
+    { "actClkRst", "VSync", { ctrl(Qt::Key_8) }, &TMainForm::actClkRstExecute, &TMainForm::actClkRst, Kept },
+    { "actClkDbl", "Double", { ctrl(Qt::Key_9) }, &TMainForm::actClkDblExecute, &TMainForm::actClkDbl, None },
+    { "actClkDec", "Decrease", { ctrl(Qt::Key_Minus) }, &TMainForm::actClkDecExecute, &TMainForm::actClkDec, None },
+    { "actClkInc", "Increase", { ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus) }, &TMainForm::actClkIncExecute, &TMainForm::actClkInc, None },
+    { "actClkFine", "Fine-tune", { ctrl(Qt::Key_0) }, &TMainForm::actClkFineExecute, &TMainForm::actClkFine, AutoCheck },
+    { "actSeg3", "[3]", { ctrl(Qt::Key_3) }, &TMainForm::actSeg3Execute, &TMainForm::actSeg3, Kept },
+    { "actSeg4", "[4]", { ctrl(Qt::Key_4) }, &TMainForm::actSeg4Execute, &TMainForm::actSeg4, Kept },
+    { "actSeg5", "[5]", { ctrl(Qt::Key_5) }, &TMainForm::actSeg5Execute, &TMainForm::actSeg5, Kept },
+    { "actSeg6", "[6]", { ctrl(Qt::Key_6) }, &TMainForm::actSeg6Execute, &TMainForm::actSeg6, Kept },
+    { "actVar1Inc", "#1 Increase", { ctrl(Qt::Key_Right) }, &TMainForm::actVar1IncExecute, &TMainForm::actVar1Inc, None },
+    { "actVar1Dec", "#1 Decrease", { ctrl(Qt::Key_Left) }, &TMainForm::actVar1DecExecute, &TMainForm::actVar1Dec, None },
+    { "actVar2Inc", "#2 Increase", { ctrl(Qt::Key_Up) }, &TMainForm::actVar2IncExecute, &TMainForm::actVar2Inc, None },
+    { "actVar2Dec", "#2 Decrease", { ctrl(Qt::Key_Down) }, &TMainForm::actVar2DecExecute, &TMainForm::actVar2Dec, None },
+    { "actCapture", "Capture", { ctrl(Qt::Key_C) }, &TMainForm::actCaptureExecute, &TMainForm::actCapture, None },
+    { "actProfile", "Profile", { ctrl(Qt::Key_P) }, &TMainForm::actProfileExecute, &TMainForm::actProfile, None },
+    { "actVRInstall", "Install", { kNoKey }, &TMainForm::actVRInstallChosen, &TMainForm::actVRInstall, None },
+    { "actVRUninstall", "Uninstall", { kNoKey }, &TMainForm::actVRUninstallExecute, &TMainForm::actVRUninstall, None },
+    // Shift+8 is '*' on most layouts; X11 reports the press as the shifted symbol.
+    { "actVRToggle", "Toggle", { shiftCtrl(Qt::Key_8), shiftCtrl(Qt::Key_Asterisk) }, &TMainForm::actVRToggleExecute,
+        &TMainForm::actVRToggle, Kept },
+};
+
+// Keypad keys are other keys than the main keyboard's digits, minus and plus, even though Qt reports
+// them with the same key codes: Ctrl with the keypad's minus must not change the clock. The keypad's
+// navigation keys (NumLock off) are the arrow keys themselves and keep their shortcuts.
+bool isKeypadSymbol(QKeyEvent const& key)
+{
+    if (!(key.modifiers() & Qt::KeypadModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return true;
+    }
 }
 
-QAction* TMainForm::AddAction(char const* name, QString const& caption, void (TMainForm::*handler)())
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [this, action, handler](bool checked) {
-        // Check marks are set where the commands say (the pop-up, Fine-tune); choosing a marked
-        // item must not flip its mark on the way.
-        if (action->isCheckable() && action->property("keptMark").toBool())
-            action->setChecked(!checked);
-        (this->*handler)();
-    });
-    addAction(action);
-    ActionList.append(action);
-    return action;
-}
-
-void TMainForm::SetMarkable(QAction* action, Mark mark)
-{
-    action->setCheckable(true);
-    action->setProperty("keptMark", mark == Mark::Kept);
 }
 
 void TMainForm::BuildActions()
 {
-    actStart = AddAction("actStart", QStringLiteral("Start"), &TMainForm::actStartExecute);
-    actStart->setShortcut(Qt::Key_F7);
-    actStop = AddAction("actStop", QStringLiteral("Stop"), &TMainForm::actStopExecute);
-    actStop->setShortcut(Qt::Key_F5);
-    actForward = AddAction("actForward", QStringLiteral("Forward"), &TMainForm::actForwardExecute);
-    actForward->setShortcut(Qt::Key_F6);
-
-    actClkMin = AddAction("actClkMin", QStringLiteral("Minimize"), &TMainForm::actClkMinExecute);
-    actClkMin->setShortcut(ctrl(Qt::Key_7));
-    actClkRst = AddAction("actClkRst", QStringLiteral("VSync"), &TMainForm::actClkRstExecute);
-    actClkRst->setShortcut(ctrl(Qt::Key_8));
-    SetMarkable(actClkRst, Mark::Kept);
-    actClkDbl = AddAction("actClkDbl", QStringLiteral("Double"), &TMainForm::actClkDblExecute);
-    actClkDbl->setShortcut(ctrl(Qt::Key_9));
-    actClkDec = AddAction("actClkDec", QStringLiteral("Decrease"), &TMainForm::actClkDecExecute);
-    actClkDec->setShortcut(ctrl(Qt::Key_Minus));
-    actClkInc = AddAction("actClkInc", QStringLiteral("Increase"), &TMainForm::actClkIncExecute);
-    // The key that carries = and +, unshifted and shifted.
-    actClkInc->setShortcuts(
-        { ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus)),
-            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Equal)) });
-    actClkFine = AddAction("actClkFine", QStringLiteral("Fine-tune"), &TMainForm::actClkFineExecute);
-    actClkFine->setShortcut(ctrl(Qt::Key_0));
-    SetMarkable(actClkFine, Mark::AutoCheck);
-
-    actSeg3 = AddAction("actSeg3", QStringLiteral("[3]"), &TMainForm::actSeg3Execute);
-    actSeg3->setShortcut(ctrl(Qt::Key_3));
-    actSeg4 = AddAction("actSeg4", QStringLiteral("[4]"), &TMainForm::actSeg4Execute);
-    actSeg4->setShortcut(ctrl(Qt::Key_4));
-    actSeg5 = AddAction("actSeg5", QStringLiteral("[5]"), &TMainForm::actSeg5Execute);
-    actSeg5->setShortcut(ctrl(Qt::Key_5));
-    actSeg6 = AddAction("actSeg6", QStringLiteral("[6]"), &TMainForm::actSeg6Execute);
-    actSeg6->setShortcut(ctrl(Qt::Key_6));
-    for (QAction* segment : { actSeg3, actSeg4, actSeg5, actSeg6 })
-        SetMarkable(segment, Mark::Kept);
-
-    actVar1Inc = AddAction("actVar1Inc", QStringLiteral("#1 Increase"), &TMainForm::actVar1IncExecute);
-    actVar1Inc->setShortcut(ctrl(Qt::Key_Right));
-    actVar1Dec = AddAction("actVar1Dec", QStringLiteral("#1 Decrease"), &TMainForm::actVar1DecExecute);
-    actVar1Dec->setShortcut(ctrl(Qt::Key_Left));
-    actVar2Inc = AddAction("actVar2Inc", QStringLiteral("#2 Increase"), &TMainForm::actVar2IncExecute);
-    actVar2Inc->setShortcut(ctrl(Qt::Key_Up));
-    actVar2Dec = AddAction("actVar2Dec", QStringLiteral("#2 Decrease"), &TMainForm::actVar2DecExecute);
-    actVar2Dec->setShortcut(ctrl(Qt::Key_Down));
-
-    actCapture = AddAction("actCapture", QStringLiteral("Capture"), &TMainForm::actCaptureExecute);
-    actCapture->setShortcut(ctrl(Qt::Key_C));
-    actProfile = AddAction("actProfile", QStringLiteral("Profile"), &TMainForm::actProfileExecute);
-    actProfile->setShortcut(ctrl(Qt::Key_P));
-
-    actVRInstall = AddAction("actVRInstall", QStringLiteral("Install"), &TMainForm::actVRInstallChosen);
-    actVRUninstall = AddAction("actVRUninstall", QStringLiteral("Uninstall"), &TMainForm::actVRUninstallExecute);
-    actVRToggle = AddAction("actVRToggle", QStringLiteral("Toggle"), &TMainForm::actVRToggleExecute);
-    // Shift+Ctrl+8: on most layouts Shift+8 yields '*', so both forms are listed.
-    actVRToggle->setShortcuts({ QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_8)),
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Asterisk)) });
-    SetMarkable(actVRToggle, Mark::Kept);
+    for (ActionRow const& row : kActions) {
+        auto* action = new QAction(QString::fromLatin1(row.caption), this);
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setShortcutContext(Qt::WindowShortcut);
+        QList<QKeySequence> shortcuts;
+        for (QKeyCombination key : row.keys) {
+            if (key != kNoKey)
+                shortcuts << QKeySequence(key);
+        }
+        action->setShortcuts(shortcuts);
+        action->setCheckable(row.mark != Mark::None);
+        connect(action, &QAction::triggered, this, [this, action, handler = row.handler, mark = row.mark](bool checked) {
+            // Check marks are set where the commands say (the pop-up, Fine-tune); choosing a marked
+            // item must not flip its mark on the way.
+            if (mark == Mark::Kept)
+                action->setChecked(!checked);
+            (this->*handler)();
+        });
+        addAction(action);
+        ActionList.append(action);
+        this->*row.field = action;
+    }
+    // The keypad filter sees every key before the shortcuts do, whichever widget has the focus.
+    qApp->installEventFilter(this);
 }
 
 void TMainForm::BuildMenu()
@@ -145,19 +159,35 @@ void TMainForm::BuildMenu()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isKeypadSymbol(*static_cast<QKeyEvent*>(event))) {
+        // Claimed here, the press goes on as an ordinary key that nobody uses.
+        event->accept();
+        return true;
+    }
+    // Tabs change by click or Alt accelerator only; the wheel over the strip would flip pictures.
+    if (event->type() == QEvent::Wheel && watched == Tabs)
+        return true;
     if (event->type() != QEvent::KeyPress || !qobject_cast<QMenu*>(watched))
         return QWidget::eventFilter(watched, event);
+    // An open menu takes the keyboard and the shortcuts with it; match the press here instead, as the
+    // window would: exactly, and for a shifted symbol (Ctrl+Shift+= arriving as Ctrl+Shift++) also
+    // without the Shift that produced it.
     auto* key = static_cast<QKeyEvent*>(event);
-    QKeySequence pressed(key->keyCombination());
-    for (qsizetype i = ActionList.size() - 1; i >= 0; --i) {
-        QAction* action = ActionList[i];
-        for (QKeySequence const& shortcut : action->shortcuts()) {
-            if (shortcut.matches(pressed) == QKeySequence::ExactMatch) {
-                pupMain->close();
-                if (action->isEnabled())
-                    action->trigger();
-                return true;
-            }
+    if (isKeypadSymbol(*key))
+        return QWidget::eventFilter(watched, event);
+    QKeyCombination const pressed = key->keyCombination();
+    QList<QKeySequence> candidates { QKeySequence(pressed) };
+    if (pressed.keyboardModifiers() & Qt::ShiftModifier)
+        candidates << QKeySequence(QKeyCombination(pressed.keyboardModifiers() & ~Qt::ShiftModifier, pressed.key()));
+    for (QKeySequence const& candidate : candidates) {
+        for (qsizetype i = ActionList.size() - 1; i >= 0; --i) {
+            QAction* action = ActionList[i];
+            if (!action->shortcuts().contains(candidate))
+                continue;
+            pupMain->close();
+            if (action->isEnabled())
+                action->trigger();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -276,7 +276,7 @@ void CommandsTest::shortcutsAsKeyEvents()
     QCOMPARE(form.ClockHz, 119.0);
     QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
     QCOMPARE(form.ClockHz, 120.0);
-    QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(form.ClockHz, 121.0);
     QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
     QVERIFY(form.actClkFine->isChecked());
@@ -316,6 +316,16 @@ void CommandsTest::shortcutsAsKeyEvents()
     QVERIFY(QTest::qWaitForWindowExposed(form.pupMain));
     QTest::keyClick(form.pupMain, Qt::Key_7, Qt::ControlModifier);
     QCOMPARE(form.ClockHz, 1.0);
+    // The menu sees Ctrl+Shift+= as the shifted symbol; the press still means Increase, while the
+    // keypad's plus means nothing.
+    form.pupMain->popup(form.mapToGlobal(QPoint(100, 100)));
+    QVERIFY(QTest::qWaitForWindowExposed(form.pupMain));
+    QTest::keyClick(form.pupMain, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form.ClockHz, 1.1); // Fine-tune is on
+    form.pupMain->popup(form.mapToGlobal(QPoint(100, 100)));
+    QVERIFY(QTest::qWaitForWindowExposed(form.pupMain));
+    QTest::keyClick(form.pupMain, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(form.ClockHz, 1.1); // Fine-tune is on
     form.pupMain->close();
 }
 

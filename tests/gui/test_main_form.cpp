@@ -21,6 +21,8 @@ private slots:
     void retraceMenuFollowsTheToolAtStartUp();
     void closingStopsTheClockFirst();
     void failedSurfaceIsReportedAndStepsDoNothing();
+    void surfaceIsFittedOnceAtStartUp();
+    void mouseWheelOverTheTabsKeepsThePicture();
 };
 
 void MainFormTest::layoutIsTheFixedWindow()
@@ -215,6 +217,38 @@ void MainFormTest::failedSurfaceIsReportedAndStepsDoNothing()
     int presented = h.presenter->count();
     h.form->RunAction("Forward");
     QCOMPARE(h.presenter->count(), presented);
+}
+
+void MainFormTest::surfaceIsFittedOnceAtStartUp()
+{
+    // Showing the window brings its first resize before the first idle moment; only the idle
+    // moment fits the surface, so a size that cannot be had is reported once.
+    MainFormHarness h(60, MainFormHarness::Idle::Wait);
+    h.form->PaintBox->resize(24, 300);
+    h.form->show();
+    QVERIFY(!h.form->Canvas->HasSurface());
+    QVERIFY(h.boxes.shown.empty());
+    // The idle moment is the event loop about to wait, which processEvents() never does.
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(!h.form->FirstIdlePending);
+    QCOMPARE(h.boxes.shown.size(), std::size_t(1));
+}
+
+void MainFormTest::mouseWheelOverTheTabsKeepsThePicture()
+{
+    MainFormHarness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    QPointF const at(20, 10);
+    for (int delta : { -120, 120, -120 }) {
+        QWheelEvent wheel(
+            at, h.form->Tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(h.form->Tabs, &wheel);
+    }
+    QCOMPARE(h.form->Tabs->currentIndex(), 0);
+    QCOMPARE(int(h.form->Canvas->CurrentTest), 0);
 }
 
 QTEST_MAIN(MainFormTest)

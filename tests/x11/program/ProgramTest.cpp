@@ -101,6 +101,20 @@ public:
         return pixels;
     }
 
+    // A 32-bit property of the window, as its words.
+    std::vector<uint32_t> property32(xcb_window_t window, char const* name)
+    {
+        auto reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+        std::vector<uint32_t> words;
+        if (reply && reply->format == 32) {
+            auto const* data = static_cast<uint32_t const*>(xcb_get_property_value(reply));
+            words.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+        return words;
+    }
+
     void askToClose(xcb_window_t window)
     {
         xcb_atom_t protocols = atom("WM_PROTOCOLS");
@@ -180,6 +194,32 @@ protected:
     int m_x { 0 };
     int m_y { 0 };
 };
+
+// The window asks the window manager for a fixed dialog border: it may be moved and closed, never
+// minimized or maximized, and its frame shows a title and a close button only. Qt always announces the
+// Motif resize function with a custom frame; the size hints, whose minimum is the maximum, are what
+// keep the window at its size.
+TEST_F(ProgramTest, AsksForATitleBarWithTheCloseButtonOnly)
+{
+    // Motif hints: flags, functions, decorations, input mode, status.
+    std::vector<uint32_t> hints = m_screen.property32(m_window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u);
+    uint32_t const functionsHint = 1, decorationsHint = 2;
+    uint32_t const funcAll = 1, funcMinimize = 8, funcMaximize = 16, funcClose = 32;
+    uint32_t const decorAll = 1, decorTitle = 8, decorMinimize = 32, decorMaximize = 64;
+    ASSERT_TRUE(hints[0] & functionsHint);
+    EXPECT_EQ(hints[1] & (funcAll | funcMinimize | funcMaximize), 0u) << std::hex << hints[1];
+    EXPECT_TRUE(hints[1] & funcClose);
+    if (hints[0] & decorationsHint) {
+        EXPECT_EQ(hints[2] & (decorAll | decorMinimize | decorMaximize), 0u) << std::hex << hints[2];
+        EXPECT_TRUE(hints[2] & decorTitle);
+    }
+    // Not resizable: the size hints pin the minimum to the maximum.
+    std::vector<uint32_t> size = m_screen.property32(m_window, "WM_NORMAL_HINTS");
+    ASSERT_GE(size.size(), 9u);
+    EXPECT_EQ(size[5], size[7]) << "min width = max width";
+    EXPECT_EQ(size[6], size[8]) << "min height = max height";
+}
 
 TEST_F(ProgramTest, WheelTurnsThenCrosshatchStepsThroughItsPlanesAndTheWindowCloses)
 {
