@@ -330,4 +330,4 @@ void CommandsTest::shortcutsAsKeyEvents()
 }
 
 QTEST_MAIN(CommandsTest)
-#include "test_commands.moc"
+#include "CommandsTest.moc"

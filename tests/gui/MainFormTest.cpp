@@ -252,4 +252,4 @@ void MainFormTest::mouseWheelOverTheTabsKeepsThePicture()
 }
 
 QTEST_MAIN(MainFormTest)
-#include "test_main_form.moc"
+#include "MainFormTest.moc"

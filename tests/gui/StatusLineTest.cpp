@@ -113,4 +113,4 @@ void StatusLineTest::retraceTagAndDocumentation()
 }
 
 QTEST_MAIN(StatusLineTest)
-#include "test_status_line.moc"
+#include "StatusLineTest.moc"

@@ -1,0 +1,20 @@
+# Helpers shared by the folders: how a test executable is registered, and which sources are optimised. Areas are marked by
+# ctest labels only: `unit` (no display, also built under the sanitizers), `gui` (Qt offscreen) and
+# `x11` (under Xvfb), so `ctest -L gui` selects the window tests.
+include(GoogleTest)
+
+# vantor_unit_test(NAME src...): a GoogleTest executable that needs no display.
+function(vantor_unit_test name)
+  add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/unit/LeakSuppressions.cpp)
+  target_link_libraries(${name} PRIVATE vantor_core GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()
+
+# Hot loops (the masked copy, the raster row loops) are built with -O3 in every optimised build so
+# they vectorise; a Debug build stays unoptimised throughout, so it debugs the code as written.
+# The sources are named relative to the calling folder; the property is set where the libraries are
+# defined (src/), since source properties belong to a folder.
+function(vantor_optimise_hot_sources)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_source_files_properties(${ARGN} DIRECTORY ${PROJECT_SOURCE_DIR}/src PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")
+endfunction()
