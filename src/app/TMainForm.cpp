@@ -26,7 +26,10 @@
 
 namespace {
 
-char const* const kTabCaptions[] = { "&Wheel", "&Crosshatch", "&Scanlines", "&Rectangle", "&Noise", "&Text", "&Documentation" };
+static_assert(TMainForm::kDocumentationTab == kTestCount, "one tab per picture, then the documentation");
+
+char const* const kTabCaptions[TMainForm::kTabCount]
+    = { "&Wheel", "&Crosshatch", "&Scanlines", "&Rectangle", "&Noise", "&Text", "&Documentation" };
 
 }
 
@@ -50,7 +53,7 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     DriverHandle = -1;
     FirstIdlePending = true;
     // A new user learns from the status line where the menu is; the first pop-up removes the hint.
-    HintText = QStringLiteral("(RIGHT-CLICK FOR OPTIONS)");
+    HintText = QString::fromLatin1(kFirstHint);
     PanelInset = PaintBox->borderWidth() + PaintBox->bevelWidth();
 
     Drawing->setGeometry(PanelInset, PanelInset, PaintBox->width() - 2 * PanelInset, PaintBox->height() - 2 * PanelInset);
@@ -107,7 +110,7 @@ void TMainForm::BuildControls()
     Tabs = TabsPanel->tabBar();
     Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->setIconSize(QSize(16, 16));
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < kTabCount; ++i)
         Tabs->addTab(TabIcon(i), QString::fromLatin1(kTabCaptions[i]));
     Tabs->setGeometry(0, 0, kClientWidth, TabControl::kTabHeight);
     Tabs->setCurrentIndex(0);

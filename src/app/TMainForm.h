@@ -33,6 +33,11 @@ class TMainForm final : public QWidget {
 public:
     static constexpr int kClientWidth = 764;
     static constexpr int kClientHeight = 486;
+    // The tabs: one per picture, in picture order, then the documentation page.
+    static constexpr int kDocumentationTab = 6;
+    static constexpr int kTabCount = kDocumentationTab + 1;
+    // The status line's hint until the first pop-up: it tells a new user where the menu is.
+    static constexpr char const* kFirstHint = "(RIGHT-CLICK FOR OPTIONS)";
 
     explicit TMainForm(MainFormPlatform platform, QWidget* owner = nullptr);
     ~TMainForm() override;

@@ -207,7 +207,7 @@ void TMainForm::pupMainPopup()
         actVRToggle->setEnabled(!actVRInstall->isEnabled());
         actVRToggle->setChecked(Canvas->RetraceHandle != -1);
     }
-    if (HintText == QStringLiteral("(RIGHT-CLICK FOR OPTIONS)")) {
+    if (HintText == QLatin1String(kFirstHint)) {
         HintText.clear();
         UpdateStatus();
     }
@@ -292,7 +292,7 @@ void TMainForm::actVar2DecExecute() { ChangeParam(Param::Second, Direction::Down
 void TMainForm::TabsChange(int index)
 {
     RunAction(QStringLiteral("Stop"));
-    if (index >= 6) {
+    if (index >= kDocumentationTab) {
         // The documentation page takes the drawing area; the clock stays stopped and the canvas
         // keeps the last picture.
         return;
