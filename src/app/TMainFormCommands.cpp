@@ -10,6 +10,7 @@
 #include "timing/CNbcTimer.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
@@ -265,6 +266,11 @@ void TMainForm::TabsChange(int index)
     if (index >= 6) {
         // The documentation page takes the drawing area; the clock stays stopped and the canvas
         // keeps the last picture.
+        DocumentUrl.clear();
+        DocumentUrl = DocumentationView::ResourceAddress(QCoreApplication::applicationFilePath(), DocumentationView::kPageId);
+        ShowBrowser(true);
+        WB->Navigate(DocumentUrl.toString());
+        UpdateStatus();
         return;
     }
     ShowBrowser(false);
