@@ -54,7 +54,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "the installed program's window did not appear"
-properties=$(xprop -id "$window" WM_CLASS _NET_WM_ICON | head -c 400)
+# Read whole: cutting the pipe short would end xprop with SIGPIPE and this script with it.
+properties=$(xprop -id "$window" WM_CLASS _NET_WM_ICON)
+properties=${properties:0:400}
 [[ "$properties" == *'"korale", "Vantor"'* ]] || fail "window class: $properties"
 grep -q '^StartupWMClass=Vantor$' "$root/usr/share/applications/$id.desktop" || fail "StartupWMClass does not name the window class"
 [[ "$properties" == *'Icon (16 x 16)'* ]] || fail "no window icon: $properties"
