@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
@@ -240,8 +239,8 @@ void TMainForm::ShowBrowser(bool show)
     WB->move(-1, -1);
     WB->resize(1, 1);
     Drawing->show();
-    // A hidden page must not keep the keys meant for the window (Ctrl with the arrows scroll a
-    // text view); the window takes the focus back.
+    // A hidden view keeps the keyboard focus otherwise, and keys would go to a page nobody sees;
+    // the window takes the focus back.
     if (hadFocus || !QApplication::focusWidget())
         setFocus(Qt::OtherFocusReason);
 }
