@@ -17,11 +17,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTextBrowser>
 #include <unistd.h>
 
 namespace {
@@ -123,7 +123,7 @@ void TMainForm::BuildControls()
     Drawing->setObjectName(QStringLiteral("DrawingArea"));
     connect(Drawing, &DrawingArea::exposed, this, &TMainForm::OnDrawingExposed);
 
-    WB = new QTextBrowser(PaintBox);
+    WB = new DocumentationView(QCoreApplication::applicationFilePath(), PaintBox);
     WB->setObjectName(QStringLiteral("WB"));
     WB->setGeometry(224, 160, 300, 150);
 
@@ -229,8 +229,24 @@ void TMainForm::OnDrawingExposed()
 
 void TMainForm::ShowBrowser(bool show)
 {
-    if (!show)
-        WB->hide();
+    if (show) {
+        // The page takes the drawing area's place. The area's own native window is unmapped, so a
+        // plane that a tick or Forward presents into it never shows through the page.
+        Drawing->hide();
+        WB->move(PanelInset, PanelInset);
+        WB->resize(PaintBox->width() - 2 * PanelInset, PaintBox->height() - 2 * PanelInset);
+        WB->show();
+        return;
+    }
+    bool hadFocus = WB->isAncestorOf(QApplication::focusWidget()) || WB->hasFocus();
+    WB->hide();
+    WB->move(-1, -1);
+    WB->resize(1, 1);
+    Drawing->show();
+    // A hidden view keeps the keyboard focus otherwise, and keys would go to a page nobody sees;
+    // the window takes the focus back.
+    if (hadFocus || !QApplication::focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/MainFormPlatform.h"
+#include "tools/DocumentationView.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,6 @@ class QAction;
 class QMenu;
 class QStatusBar;
 class QTabBar;
-class QTextBrowser;
 class CDlpCanvas;
 class CNbcTimer;
 class DrawingArea;
@@ -69,7 +69,7 @@ public:
     QTabBar* Tabs { nullptr };
     PaintPanel* PaintBox { nullptr };
     DrawingArea* Drawing { nullptr };
-    QTextBrowser* WB { nullptr };
+    DocumentationView* WB { nullptr };
     QWidget* Panel1 { nullptr };
     QStatusBar* StatusBar { nullptr };
     QMenu* pupMain { nullptr };

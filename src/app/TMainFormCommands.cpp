@@ -295,6 +295,11 @@ void TMainForm::TabsChange(int index)
     if (index >= kDocumentationTab) {
         // The documentation page takes the drawing area; the clock stays stopped and the canvas
         // keeps the last picture.
+        DocumentUrl.clear();
+        DocumentUrl = DocumentationView::ResourceAddress(QCoreApplication::applicationFilePath(), DocumentationView::kPageId);
+        ShowBrowser(true);
+        WB->Navigate(DocumentUrl.toString());
+        UpdateStatus();
         return;
     }
     ShowBrowser(false);

@@ -11,6 +11,7 @@
 #include "platform/present/X11Presenter.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
+#include "tools/DesktopIdentity.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Vantor"));
     Application::setApplicationDisplayName(QStringLiteral("Vantor"));
+    desktop_identity::Apply(app);
     // Qt takes the user's locale for everything; the pictures' own status texts keep printf's
     // plain conventions (a full stop), while the status line asks QLocale for the separator.
     std::setlocale(LC_NUMERIC, "C");

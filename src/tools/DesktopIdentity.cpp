@@ -1,0 +1,18 @@
+// DesktopIdentity: see DesktopIdentity.h.
+#include "tools/DesktopIdentity.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+
+namespace desktop_identity {
+
+void Apply(QGuiApplication& application)
+{
+    application.setDesktopFileName(QString::fromLatin1(kAppId));
+    QIcon icon;
+    for (int size : { 16, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    application.setWindowIcon(icon);
+}
+
+}
