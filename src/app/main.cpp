@@ -1,8 +1,9 @@
-// The program's entry point: the choice of the X11 platform, the application object, the main window
+// The program's entry point: the choice of the X11 platform (PlatformChoice.h), the application object, the main window
 // on the real platform pieces (the X11 presenter, Qt's display facts, the process control, the
 // retrace device), the message loop, and the last-resort display of an exception that escapes the
 // loop.
 #include "app/Application.h"
+#include "app/PlatformChoice.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
 #include "app/TMainForm.h"
@@ -22,21 +23,6 @@
 
 namespace {
 
-// The planes go from the clock thread straight into an X window, so the program needs Qt on X11.
-// On a Wayland desktop Qt would otherwise pick its Wayland plugin, and the drawing area would stay
-// black; asking for xcb there runs the program through the desktop's X server. A platform the user
-// chose is kept, and so is Qt's own choice where there is no X display to ask for.
-void PreferX11()
-{
-    char const* chosen = std::getenv("QT_QPA_PLATFORM");
-    char const* display = std::getenv("DISPLAY");
-    if ((!chosen || !*chosen) && display && *display)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
-
-// Platforms with no screen a person looks at: a message box there would wait for nobody.
-bool IsHeadless(QString const& platform) { return platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"); }
-
 std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX, int originY, double scale)
 {
     QString const platform = QGuiApplication::platformName();
@@ -48,7 +34,7 @@ std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX,
     }
     std::string const text = "Cannot draw into the window through X11 (" + reason + "); the pictures are not shown.";
     std::fprintf(stderr, "korale: %s\n", text.c_str());
-    if (!IsHeadless(platform))
+    if (!IsHeadlessPlatform(platform.toStdString()))
         QtMessageBoxes().show(text, "Brevan Vantor", message::Icon::None);
     return std::make_unique<present::NullPresenter>();
 }
@@ -57,7 +43,8 @@ std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX,
 
 int main(int argc, char** argv)
 {
-    PreferX11();
+    if (auto platform = PlatformToRequest(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Vantor"));
     Application::setApplicationDisplayName(QStringLiteral("Vantor"));
