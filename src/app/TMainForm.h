@@ -27,6 +27,10 @@ class CNbcTimer;
 class DrawingArea;
 class PaintPanel;
 class TabControl;
+namespace tools {
+class Profiler;
+class WindowCapture;
+}
 
 class TMainForm final : public QWidget {
     Q_OBJECT
@@ -97,6 +101,10 @@ public:
 
     MainFormPlatform const& Platform() const { return m_platform; }
 
+    // The Profile and Capture commands' tools, made on first use (TMainFormTools.cpp).
+    tools::Profiler& ProfileTool();
+    tools::WindowCapture& CaptureTool();
+
 public slots:
     void FirstIdle();
     void FormResize();
@@ -148,6 +156,9 @@ private:
     MainFormPlatform m_platform;
     std::unique_ptr<present::Presenter> m_presenter;
     bool m_inTabChange { false };
+    // Shared pointers so this header need not see the tools' classes.
+    std::shared_ptr<tools::Profiler> m_profileTool;
+    std::shared_ptr<tools::WindowCapture> m_captureTool;
 };
 
 // The clock's callback: one Step of the canvas given as context, on the clock thread.

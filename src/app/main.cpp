@@ -10,6 +10,7 @@
 #include "platform/present/X11Presenter.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
+#include "tools/TfrmCapture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
         platform.messageBoxes = &messageBoxes;
 
         TMainForm mainForm(std::move(platform));
+        // The capture settings dialog, hidden until the Capture command shows it; the window owns it.
+        new TfrmCapture(&mainForm);
         // Centred on the screen, at its fixed size.
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect area = screen->availableGeometry();
