@@ -2,7 +2,8 @@
 // capture lands there, is stopped on a masked picture; the settings dialog is switched off with
 // real keys; then Ctrl+C saves the window. The BMP must have the window's outer size (the frame
 // included, when a window manager runs) and hold, pixel for pixel, what the screen shows, the
-// plane in the drawing area included; the folder holds nothing else.
+// plane in the drawing area included; the folder holds nothing else. The second run starts a
+// window manager first, so the frame's title bar and borders must be in the picture too.
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -224,6 +225,9 @@ TEST_F(CaptureTest, SavesTheWindowAsTheScreenShowsIt)
     Rect client = m_screen.rect(m_window);
     Rect outer = m_screen.rect(m_screen.topLevel(m_window));
     ASSERT_GT(client.width, 0);
+    if (std::getenv("VANTOR_EXPECT_FRAME")) {
+        ASSERT_GT(outer.height, client.height) << "no window manager frame around the window";
+    }
     std::vector<uint32_t> shown = m_screen.grab(outer);
 
     key(m_window, "ctrl+c");
