@@ -58,6 +58,8 @@ void Profiler::Run()
     report.Memo->appendPlainText(DisplayMode());
     report.FitLines(kTestCount + 2);
     report.Memo->moveCursor(QTextCursor::Start);
+    if (QScreen* screen = m_window.window ? m_window.window->screen() : nullptr)
+        report.move(screen->availableGeometry().center() - report.rect().center());
     report.exec();
 }
 
