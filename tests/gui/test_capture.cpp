@@ -43,10 +43,9 @@ public:
             for (int x = 0; x < picture->width(); ++x)
                 picture->setPixel(x, y, uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF));
         }
-        last = BmpWriter().Encode(*picture);
+        last = raster::BmpWriter::Encode(*picture);
         return picture;
     }
-    using BmpWriter = raster::BmpWriter;
 
     CNbcTimer* clock { nullptr };
     bool fail { false };
