@@ -5,6 +5,7 @@
 #include "MainFormHarness.h"
 
 #include "platform/raster/BmpWriter.h"
+#include "tools/QtSaveFileChooser.h"
 #include "tools/SaveFileChooser.h"
 #include "tools/ScreenGrabber.h"
 #include "tools/TfrmCapture.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,6 +124,7 @@ private slots:
     void namingRules();
     void failures_data();
     void failures();
+    void saveFileDialog();
 };
 
 void CaptureTest::settingsAtStart()
@@ -327,6 +330,38 @@ void CaptureTest::failures()
     QCOMPARE(QString::fromStdString(f.h.boxes.shown[0].text), "Cannot create file " + target);
     QCOMPARE(readAll(f.path("korale.bmp")), earlier);
     QCOMPARE(f.files(), QStringList { "korale.bmp" });
+}
+
+// The real save-file dialog: it opens at the full default name, offers bitmap files, does not ask
+// before replacing, and adds the extension to a name typed without one.
+void CaptureTest::saveFileDialog()
+{
+    QTemporaryDir dir;
+    QString offered = dir.path() + "/korale.bmp";
+    QString typed = dir.path() + "/typed";
+    QStringList filters;
+    QString suffix;
+    bool asksBeforeReplacing = true;
+    QString startName;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        asksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        startName = dialog->selectedFiles().value(0);
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QtSaveFileChooser chooser;
+    std::optional<std::string> chosen = chooser.ChooseSaveName(nullptr, QFile::encodeName(offered).toStdString());
+    QCOMPARE(filters, QStringList { "Bitmap Files (*.bmp)" });
+    QCOMPARE(suffix, QStringLiteral("bmp"));
+    QVERIFY(!asksBeforeReplacing);
+    QCOMPARE(startName, offered);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QString::fromStdString(*chosen), typed + ".bmp");
 }
 
 QTEST_MAIN(CaptureTest)
