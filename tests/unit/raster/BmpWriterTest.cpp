@@ -129,6 +129,8 @@ struct FailureCase {
     Failure failure;
 };
 
+void PrintTo(FailureCase const& failureCase, std::ostream* out) { *out << failureCase.name; }
+
 class BmpWriterFailure : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(BmpWriterFailure, LeavesNoPartialFileAndTheEarlierOneWhole)
