@@ -27,6 +27,10 @@ class CNbcTimer;
 class DrawingArea;
 class PaintPanel;
 class TabControl;
+namespace tools {
+class Profiler;
+class WindowCapture;
+}
 
 class TMainForm final : public QWidget {
     Q_OBJECT
@@ -104,6 +108,10 @@ public:
     // by choosing the item); or flipped by every use before the handler runs.
     enum class Mark { None, Kept, AutoCheck };
 
+    // The Profile and Capture commands' tools, made on first use (TMainFormTools.cpp).
+    tools::Profiler& ProfileTool();
+    tools::WindowCapture& CaptureTool();
+
 public slots:
     void FirstIdle();
     void FormResize();
@@ -153,4 +161,7 @@ private:
     MainFormPlatform m_platform;
     std::unique_ptr<present::Presenter> m_presenter;
     bool m_inTabChange { false };
+    // Shared pointers so this header need not see the tools' classes.
+    std::shared_ptr<tools::Profiler> m_profileTool;
+    std::shared_ptr<tools::WindowCapture> m_captureTool;
 };

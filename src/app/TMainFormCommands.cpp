@@ -8,6 +8,8 @@
 
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
+#include "tools/Profiler.h"
+#include "tools/WindowCapture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,9 +310,10 @@ void TMainForm::TabsChange(int index)
     RunAction(QStringLiteral("Start"));
 }
 
-// Tools and the retrace mode come with their own pieces; until then their commands do nothing.
-void TMainForm::actCaptureExecute() { }
-void TMainForm::actProfileExecute() { }
+void TMainForm::actCaptureExecute() { CaptureTool().Execute(); }
+void TMainForm::actProfileExecute() { ProfileTool().Run(); }
+
+// The retrace mode comes with its own pieces; until then its commands do nothing.
 void TMainForm::actVRInstallExecute(intptr_t) { }
 void TMainForm::actVRUninstallExecute() { }
 void TMainForm::actVRToggleExecute() { }

@@ -13,10 +13,12 @@
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
 #include "tools/DesktopIdentity.h"
+#include "tools/TfrmCapture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,6 +45,9 @@ std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX,
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit fails with an error the capture reports ("Cannot create
+    // file"), instead of the signal ending the program with the capture half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (auto platform = PlatformToRequest(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     Application app(argc, argv);
@@ -66,6 +71,8 @@ int main(int argc, char** argv)
         platform.messageBoxes = &messageBoxes;
 
         TMainForm mainForm(std::move(platform));
+        // The capture settings dialog, hidden until the Capture command shows it; the window owns it.
+        new TfrmCapture(&mainForm);
         // Centred on the screen, at its fixed size.
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect area = screen->availableGeometry();
