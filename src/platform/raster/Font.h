@@ -44,7 +44,6 @@ public:
     void glyphs(std::u32string_view text, std::vector<Glyph const*>& out) const;
 
     struct Impl;
-    Impl& impl() const { return *m_impl; }
 
 private:
     explicit Font(std::unique_ptr<Impl>);
