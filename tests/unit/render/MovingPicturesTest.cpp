@@ -126,8 +126,8 @@ void PrintTo(LimitCase const& c, std::ostream* out)
 class RectangleLimits : public ::testing::TestWithParam<LimitCase> { };
 
 // The limits themselves, with Delta 30 on 732 x 398: a jump may land on row or column 1 and on
-// RectMaxX = 606 or RectMaxY = 272 (the square's far edge on the last column or row); one pixel
-// further, row or column 0 included, it goes back to the hub's top or the centred square's left.
+// RectMaxX = Width - RectSize = 606 or RectMaxY = 272; one pixel further, row or column 0
+// included, it goes back to the hub's top or the centred square's left edge.
 TEST_P(RectangleLimits, LandingOnTheLimitStaysOnePastGoesBack)
 {
     LimitCase const& c = GetParam();
