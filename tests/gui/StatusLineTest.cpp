@@ -1,6 +1,6 @@
 // The status line: number formatting and the whole line, as tables.
-#include "MainFormHarness.h"
 #include "app/StatusLine.h"
+#include "MainFormHarness.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -12,7 +12,8 @@ private slots:
     void fixedTwoDecimals();
     void wholeLine_data();
     void wholeLine();
-    void commaLocale();
+    void localeSeparator_data();
+    void localeSeparator();
     void retraceTagAndDocumentation();
 };
 
@@ -86,15 +87,30 @@ void StatusLineTest::wholeLine()
     QCOMPARE(QString::fromStdString(status_line::build(values)), line);
 }
 
-void StatusLineTest::commaLocale()
+void StatusLineTest::localeSeparator_data()
 {
-    // The three numbers of the line follow the user's separator; the picture's own text keeps
-    // printf's conventions (5.625 shows as 5.62 there).
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("C") << QLocale::c() << ".";
+    QTest::newRow("German, a comma") << QLocale(QLocale::German, QLocale::Germany) << ",";
+    // U+066B is two bytes in UTF-8: the whole character must reach the line, not its first byte.
+    QTest::newRow("Arabic, U+066B") << QLocale(QLocale::Arabic, QLocale::Egypt) << QString(QChar(0x066B));
+    QTest::newRow("Persian, U+066B") << QLocale(QLocale::Persian, QLocale::Iran) << QString(QChar(0x066B));
+}
+
+void StatusLineTest::localeSeparator()
+{
+    // The three numbers of the line follow the user's separator, with the digits 0-9 whatever the
+    // locale's own digits; the picture's own text keeps printf's conventions (5.625 shows as 5.62 there).
+    QFETCH(QLocale, locale);
+    QFETCH(QString, separator);
+    QCOMPARE(locale.decimalPoint(), separator);
+    QLocale::setDefault(locale);
     MainFormHarness h(64);
     QLocale::setDefault(QLocale::c());
-    QVERIFY2(h.status().startsWith("Clock: 64,00 Hz | Pulse: 15,63 ms | Segments: 3 | Planes: 3 | FPS: 64,00 | RPS: 1 | Delta: 5.62 deg"),
-        qPrintable(h.status()));
+    QString const expected = "Clock: 64" + separator + "00 Hz | Pulse: 15" + separator + "63 ms | Segments: 3 | Planes: 3 | FPS: 64"
+        + separator + "00 | RPS: 1 | Delta: 5.62 deg";
+    QVERIFY2(h.status().startsWith(expected), qPrintable(h.status()));
 }
 
 void StatusLineTest::retraceTagAndDocumentation()

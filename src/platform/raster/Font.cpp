@@ -3,6 +3,7 @@
 #include "platform/raster/Font.h"
 
 #include "platform/raster/Glyph.h"
+#include "platform/raster/SubstituteFaceWarning.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -189,6 +190,7 @@ std::unique_ptr<Font> Font::create(std::string_view family, int height)
     }
     auto impl = std::make_unique<Impl>();
     loadFace(*impl, path, index, height);
+    SubstituteFaceWarning::standardError().resolved(family, impl->family, impl->file);
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 

@@ -6,6 +6,8 @@
 // and line heights come from the same OS/2 metrics. A family without a close match falls back to
 // fontconfig's default sans face; a font whose face cannot be loaded is still a valid object that
 // draws nothing. Height 0 asks for the stock size, a negative height for that many pixels per em.
+// When "Arial" resolves to a face without Arial's metrics, standard error says so once
+// (SubstituteFaceWarning).
 //
 // Each font owns its FreeType library and face, and a cache of rendered glyphs that grows on first
 // use; a mutex guards the face and the cache, so one font may be drawn from several threads.
@@ -44,7 +46,6 @@ public:
     void glyphs(std::u32string_view text, std::vector<Glyph const*>& out) const;
 
     struct Impl;
-    Impl& impl() const { return *m_impl; }
 
 private:
     explicit Font(std::unique_ptr<Impl>);

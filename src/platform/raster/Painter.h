@@ -98,8 +98,6 @@ class Painter {
 public:
     explicit Painter(Surface& target);
 
-    Surface& target() { return m_target; }
-
     // Selecting returns what was selected before, so the caller can put it back.
     Pen selectPen(Pen pen);
     Brush selectBrush(Brush brush);

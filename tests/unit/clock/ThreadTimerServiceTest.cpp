@@ -1,9 +1,11 @@
 // The real periodic timer service: what it refuses, that it keeps the schedule's count, skips
 // rather than bursts after a stall, joins on kill, and applies the resolution and priority wishes
-// to its threads. No test bounds a single tick's timing: this machine stalls now and then, so
-// only counts over a span are checked, with room for a stall.
+// to its threads. No test bounds how soon a tick comes: this machine stalls now and then, so the
+// tests check what holds however late the ticks are (the clock's rate is measured in bench/).
 #include "platform/clock/ThreadTimerService.h"
 #include "platform/clock/MonotonicCounter.h"
+
+#include "TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,10 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <ostream>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <sys/prctl.h>
 #include <thread>
 #include <vector>
@@ -88,30 +92,37 @@ TEST_P(CNbcTimerPlatformClockRefusal, RefusesPeriodsThatAreNotFinitePositive)
 }
 
 INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockRefusal,
-    testing::Values(0.0, -16.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300));
+    testing::Values(0.0, -16.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300),
+    [](testing::TestParamInfo<double> const& info) { return "PeriodMs" + test_names::Number(info.param); });
 
 TEST(CNbcTimerPlatformClock, KeepsTheScheduleCountOverASpan)
 {
     ThreadTimerService service;
     Record record;
+    constexpr int64_t kPeriodNs = 10'000'000;
     int64_t const begin = clocks::MonotonicCounter::nowNs();
     uint32_t const id = service.setEvent(10.0, Remember, &record);
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_for(300ms);
+    WaitForCalls(record, 20);
     service.killEvent(id);
-    double const deadlinesPassed = double(clocks::MonotonicCounter::nowNs() - begin) / 10e6;
+    int64_t const end = clocks::MonotonicCounter::nowNs();
 
+    // However late the ticks came, these hold: a stall only turns deliveries into skips.
     std::lock_guard lock { record.mutex };
-    ASSERT_FALSE(record.ticks.empty());
+    ASSERT_GE(record.ticks.size(), 20u);
+    TimerTick const& first = record.ticks.front();
     TimerTick const& last = record.ticks.back();
-    // Every deadline that passed was either delivered or counted as skipped: none lost, none extra.
+    // Every deadline up to the last tick was either delivered or counted as skipped: none lost, none extra.
     EXPECT_EQ(last.index, record.ticks.size() + last.skipped);
-    // Generous below: a busy or stalled machine may keep the thread from the last deadlines.
-    EXPECT_LE(double(last.index), deadlinesPassed);
-    EXPECT_GE(double(last.index), 0.75 * deadlinesPassed);
+    // No deadline is delivered before it comes: never more deadlines than the span holds.
+    EXPECT_GT(first.deadlineNs, begin);
+    EXPECT_LE(last.deadlineNs, end);
+    EXPECT_LE(last.index, uint64_t((end - begin) / kPeriodNs));
     for (std::size_t i = 1; i < record.ticks.size(); ++i) {
         EXPECT_GT(record.ticks[i].index, record.ticks[i - 1].index);
         EXPECT_GT(record.ticks[i].deadlineNs, record.ticks[i - 1].deadlineNs);
+        // The deadlines stay on the one schedule start + n x period; a late tick does not shift it.
+        EXPECT_EQ(record.ticks[i].deadlineNs - first.deadlineNs, int64_t(record.ticks[i].index - first.index) * kPeriodNs);
         EXPECT_EQ(record.ticks[i].id, id);
     }
 }
@@ -174,7 +185,10 @@ TEST_P(CNbcTimerPlatformClockResolution, TimerThreadSlackFollowsTheResolution)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockResolution, testing::Values(Resolution::Held, Resolution::NotHeld));
+void PrintTo(Resolution resolution, std::ostream* out) { *out << (resolution == Resolution::Held ? "held" : "not held"); }
+
+INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockResolution, testing::Values(Resolution::Held, Resolution::NotHeld),
+    [](testing::TestParamInfo<Resolution> const& info) { return std::string(info.param == Resolution::Held ? "Held" : "NotHeld"); });
 
 TEST(CNbcTimerPlatformClock, PriorityWishReachesARunningTimerThread)
 {

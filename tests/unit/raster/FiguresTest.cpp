@@ -48,6 +48,12 @@ struct RectangleCase {
     std::vector<std::string> expected; // 12 x 10
 };
 
+void PrintTo(RectangleCase const& c, std::ostream* out)
+{
+    *out << c.name << ": (" << c.box.left << ", " << c.box.top << ")-(" << c.box.right << ", " << c.box.bottom << "), pen " << c.penWidth
+         << (c.brush ? ", solid brush" : ", null brush");
+}
+
 class raster_Rectangle : public testing::TestWithParam<RectangleCase> { };
 
 TEST_P(raster_Rectangle, CoversExactlyItsBox)
@@ -133,6 +139,8 @@ struct WideLineCase {
     bool horizontal;
 };
 
+void PrintTo(WideLineCase const& c, std::ostream* out) { *out << (c.horizontal ? "horizontal" : "vertical") << ", width " << c.width; }
+
 class raster_WideLine : public testing::TestWithParam<WideLineCase> { };
 
 // Axis-aligned lines across the whole surface, as the line pictures draw them: exactly the rows
@@ -165,7 +173,10 @@ TEST_P(raster_WideLine, FullSurfaceLineCoversItsRowsExactly)
 INSTANTIATE_TEST_SUITE_P(Widths, raster_WideLine,
     testing::Values(WideLineCase { 1, true }, WideLineCase { 2, true }, WideLineCase { 3, true }, WideLineCase { 4, true },
         WideLineCase { 5, true }, WideLineCase { 6, true }, WideLineCase { 3, false }, WideLineCase { 4, false },
-        WideLineCase { 6, false }));
+        WideLineCase { 6, false }),
+    [](auto const& info) {
+        return (info.param.horizontal ? "Horizontal" : "Vertical") + std::string("Width") + std::to_string(info.param.width);
+    });
 
 TEST(raster_WideLine, HasRoundEnds)
 {
@@ -185,6 +196,12 @@ struct QuarterCase {
     int x1, y1, x2, y2;
     bool topRight, topLeft, bottomLeft, bottomRight; // which quadrants hold the brush
 };
+
+void PrintTo(QuarterCase const& c, std::ostream* out)
+{
+    *out << c.name << ": (" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << "), brush in" << (c.topRight ? " top right" : "")
+         << (c.topLeft ? " top left" : "") << (c.bottomLeft ? " bottom left" : "") << (c.bottomRight ? " bottom right" : "");
+}
 
 class raster_Pie : public testing::TestWithParam<QuarterCase> { };
 
@@ -221,6 +238,11 @@ struct TilingCase {
     int penWidth;
     double startDegrees;
 };
+
+void PrintTo(TilingCase const& c, std::ostream* out)
+{
+    *out << c.wedges << " wedges from " << c.startDegrees << " degrees, pen " << c.penWidth;
+}
 
 class raster_PieTiling : public testing::TestWithParam<TilingCase> { };
 
@@ -265,7 +287,11 @@ TEST_P(raster_PieTiling, AdjacentWedgesCoverTheDisc)
 
 INSTANTIATE_TEST_SUITE_P(Wheels, raster_PieTiling,
     testing::Values(TilingCase { 3, 1, 90 }, TilingCase { 4, 1, 0 }, TilingCase { 5, 1, 90 }, TilingCase { 6, 1, 30 },
-        TilingCase { 3, 0, 90 }, TilingCase { 6, 0, 17 }, TilingCase { 5, 3, 90 }));
+        TilingCase { 3, 0, 90 }, TilingCase { 6, 0, 17 }, TilingCase { 5, 3, 90 }),
+    [](auto const& info) {
+        return "Wedges" + std::to_string(info.param.wedges) + "Pen" + std::to_string(info.param.penWidth) + "From"
+            + std::to_string(int(info.param.startDegrees));
+    });
 
 TEST(raster_PieFull, CoincidingRadialsDrawTheWholeEllipseWithOneRadius)
 {

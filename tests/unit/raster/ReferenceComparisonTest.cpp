@@ -119,9 +119,11 @@ TEST_P(raster_ReferenceComparison, FastMatchesReferenceOnRandomInput)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, raster_ReferenceComparison, testing::Values(Figure::Ellipse, Figure::Pie, Figure::Line), [](auto const& info) {
-        return std::string(info.param == Figure::Ellipse ? "Ellipse" : info.param == Figure::Pie ? "Pie" : "WideLine");
-    });
+char const* FigureName(Figure figure) { return figure == Figure::Ellipse ? "Ellipse" : figure == Figure::Pie ? "Pie" : "WideLine"; }
+
+void PrintTo(Figure figure, std::ostream* out) { *out << FigureName(figure); }
+
+INSTANTIATE_TEST_SUITE_P(Figures, raster_ReferenceComparison, testing::Values(Figure::Ellipse, Figure::Pie, Figure::Line),
+    [](auto const& info) { return std::string(FigureName(info.param)); });
 
 }

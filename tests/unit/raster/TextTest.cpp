@@ -6,7 +6,9 @@
 #include "platform/raster/Painter.h"
 #include "platform/raster/TextLayout.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,13 @@ struct LayoutCase {
     WrapMode wrap;
     std::vector<std::string> lines; // the sketch's characters on each line
 };
+
+void PrintTo(LayoutCase const& c, std::ostream* out)
+{
+    *out << c.name << ": \"" << c.sketch << "\" in " << c.width << (c.wrap == WrapMode::Words ? ", word wrap," : ", no wrap,") << " lines";
+    for (std::string const& line : c.lines)
+        *out << " \"" << line << '"';
+}
 
 class raster_TextLayout : public testing::TestWithParam<LayoutCase> { };
 
@@ -126,6 +135,26 @@ struct CentreCase {
     Rect box;
 };
 
+void PrintTo(CentreCase const& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" at cell " << c.cell << " in (" << c.box.left << ", " << c.box.top << ")-(" << c.box.right << ", "
+         << c.box.bottom << ")";
+}
+
+// "Lorem ipsum" at cell 41 is named LoremIpsumCell41.
+std::string centreCaseName(CentreCase const& c)
+{
+    std::string name;
+    bool wordStart = true;
+    for (char const* p = c.text; *p; ++p) {
+        unsigned char const ch = static_cast<unsigned char>(*p);
+        if (std::isalnum(ch))
+            name += wordStart ? char(std::toupper(ch)) : char(ch);
+        wordStart = *p == ' ';
+    }
+    return name + "Cell" + std::to_string(c.cell);
+}
+
 class raster_TextCentre : public testing::TestWithParam<CentreCase> { };
 
 TEST_P(raster_TextCentre, LeftAndRightMarginsDifferByAtMostOnePixel)
@@ -143,7 +172,8 @@ TEST_P(raster_TextCentre, LeftAndRightMarginsDifferByAtMostOnePixel)
 
 INSTANTIATE_TEST_SUITE_P(Lines, raster_TextCentre,
     testing::Values(CentreCase { "Lorem ipsum", 41, { 0, 0, 400, 100 } }, CentreCase { "Lorem ipsum", 20, { 37, 10, 300, 60 } },
-        CentreCase { "justo.", 41, { 5, 0, 394, 100 } }, CentreCase { "W", 99, { 0, 0, 400, 120 } }));
+        CentreCase { "justo.", 41, { 5, 0, 394, 100 } }, CentreCase { "W", 99, { 0, 0, 400, 120 } }),
+    [](auto const& info) { return centreCaseName(info.param); });
 
 TEST(raster_Text, LargerCellDrawsTallerAndWiderText)
 {

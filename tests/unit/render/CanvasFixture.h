@@ -48,6 +48,13 @@ inline void PrintTo(Picture const& picture, std::ostream* out)
             }
 }
 
+// The picture's name as its tab shows it, for test names and failure messages.
+inline char const* PictureName(TestNumber test)
+{
+    static char const* const names[kTestCount] = { "Wheel", "Crosshatch", "Scanlines", "Rectangle", "Noise", "Text" };
+    return test >= 0 && test < kTestCount ? names[test] : "NoPicture";
+}
+
 // Rows of a bottom-up buffer (SavedFrame, Bits) turned into picture order.
 inline Picture FromBottomUp(uint32_t const* words, int width, int height)
 {

@@ -64,6 +64,13 @@ struct LayoutCase {
     double radius, centerX, centerY;
 };
 
+void PrintTo(LayoutCase const& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height << ": side " << c.side << ", square (" << c.squareLeft << ", " << c.squareTop << ")-("
+         << c.squareRight << ", " << c.squareBottom << "), hub (" << c.hubLeft << ", " << c.hubTop << "), radius " << c.radius
+         << ", centre (" << c.centerX << ", " << c.centerY << ")";
+}
+
 class CanvasLayout : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(CanvasLayout, CentresTheSquareAndHub)
@@ -83,13 +90,26 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, CanvasLayout,
     ::testing::Values(LayoutCase { 732, 398, 378, 177, 10, 555, 388, 303, 136, 189.0, 366.0, 199.0 }, // landscape
         LayoutCase { 400, 600, 380, 10, 110, 390, 490, 137, 237, 190.0, 200.0, 300.0 }, // portrait
         LayoutCase { 500, 500, 480, 10, 10, 490, 490, 170, 170, 240.0, 250.0, 250.0 }, // square: as portrait
-        LayoutCase { 733, 399, 379, 177, 10, 556, 389, 303, 136, 189.5, 366.5, 199.5 })); // odd: truncation
+        LayoutCase { 733, 399, 379, 177, 10, 556, 389, 303, 136, 189.5, 366.5, 199.5 }), // odd: truncation
+    [](::testing::TestParamInfo<LayoutCase> const& info) {
+        return "Width" + std::to_string(info.param.width) + "Height" + std::to_string(info.param.height);
+    });
 
 struct SequenceCase {
     int32_t planes;
     std::vector<uint32_t> masks; // plane shown by each presentation from a counter of 0
     std::vector<bool> frameComplete;
 };
+
+void PrintTo(SequenceCase const& c, std::ostream* out)
+{
+    *out << c.planes << " planes, masks" << std::hex;
+    for (uint32_t mask : c.masks)
+        *out << " 0x" << mask;
+    *out << std::dec << ", frame complete";
+    for (bool complete : c.frameComplete)
+        *out << ' ' << complete;
+}
 
 class PlaneSequence : public ::testing::TestWithParam<SequenceCase> { };
 
@@ -116,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(PlaneCounts, PlaneSequence,
         SequenceCase {
             4, { kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite, kRed }, { false, false, true, false, false, false, true, false } },
         SequenceCase { 5, { kYellow, kGreen, kCyan, kBlue, kRed, kYellow, kGreen, kCyan, kBlue, kRed },
-            { false, false, false, true, false, false, false, false, true, false } }));
+            { false, false, false, true, false, false, false, false, true, false } }),
+    [](::testing::TestParamInfo<SequenceCase> const& info) { return "Planes" + std::to_string(info.param.planes); });
 
 TEST(PlaneSequenceCarryOver, ChangeOfPlanesContinuesFromTheCounter)
 {
@@ -151,6 +172,11 @@ struct MaskCase {
     bool showsRed;
 };
 
+void PrintTo(MaskCase const& c, std::ostream* out)
+{
+    *out << c.planes << " planes, counter " << c.counter << (c.showsRed ? ", shows red" : ", shows black");
+}
+
 class RedPicture : public ::testing::TestWithParam<MaskCase> { };
 
 // A picture made only of reds: whole frames are either the picture itself or black.
@@ -176,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Planes, RedPicture,
     ::testing::Values(MaskCase { 3, 0, true }, MaskCase { 3, 1, false }, MaskCase { 3, 2, false }, // R G B
         MaskCase { 4, 0, true }, MaskCase { 4, 1, false }, MaskCase { 4, 2, false }, MaskCase { 4, 3, true }, // R G B W
         MaskCase { 5, 0, true }, MaskCase { 5, 1, true }, MaskCase { 5, 2, false }, MaskCase { 5, 3, false },
-        MaskCase { 5, 4, false })); // R Y G C B
+        MaskCase { 5, 4, false }), // R Y G C B
+    [](::testing::TestParamInfo<MaskCase> const& info) {
+        return "Planes" + std::to_string(info.param.planes) + "Counter" + std::to_string(info.param.counter);
+    });
 
 TEST(PlaneSequenceWhite, ShowsEveryColourAndDropsTheFourthByte)
 {
@@ -200,6 +229,8 @@ TEST(PlaneSequenceWhite, ShowsEveryColourAndDropsTheFourthByte)
 struct BadSize {
     int width, height;
 };
+
+void PrintTo(BadSize const& size, std::ostream* out) { *out << size.width << " x " << size.height; }
 
 class SurfaceFailure : public ::testing::TestWithParam<BadSize> { };
 
@@ -231,7 +262,10 @@ TEST_P(SurfaceFailure, ReportsOnceKeepsSizeAndRecovers)
     EXPECT_EQ(f.presenter.last().width, 320);
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroArea, SurfaceFailure, ::testing::Values(BadSize { 0, 398 }, BadSize { 732, 0 }, BadSize { 0, 0 }));
+INSTANTIATE_TEST_SUITE_P(ZeroArea, SurfaceFailure, ::testing::Values(BadSize { 0, 398 }, BadSize { 732, 0 }, BadSize { 0, 0 }),
+    [](::testing::TestParamInfo<BadSize> const& info) {
+        return "Width" + std::to_string(info.param.width) + "Height" + std::to_string(info.param.height);
+    });
 
 TEST(WheelAndPlanes, WheelLeavesTheSequenceWhereItStood)
 {

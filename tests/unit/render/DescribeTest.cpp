@@ -3,6 +3,8 @@
 #include "CanvasFixture.h"
 
 #include <cstring>
+#include <ostream>
+#include <string>
 
 using render_test::CanvasFixture;
 
@@ -13,6 +15,12 @@ struct DescribeCase {
     double clockHz;
     char const* text;
 };
+
+void PrintTo(DescribeCase const& c, std::ostream* out)
+{
+    *out << render_test::PictureName(c.test) << " on " << c.width << " x " << c.height << " with " << c.value1 << ", " << c.value2 << " at "
+         << c.clockHz << " Hz: \"" << c.text << '"';
+}
 
 class Describe : public ::testing::TestWithParam<DescribeCase> { };
 
@@ -43,4 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Describe,
         DescribeCase { RectangleTestNo, 732, 398, 50, 9, 60, " | Delta: 50 | Motion: 9" },
         DescribeCase { NoiseTestNo, 732, 398, 5, 5, 60, " | Level: 5% | Motion: 5" },
         DescribeCase { NoiseTestNo, 732, 398, 50, 9, 60, " | Level: 50% | Motion: 9" },
-        DescribeCase { TextTestNo, 732, 398, 41, 0, 60, " | Size: 41" }, DescribeCase { TextTestNo, 732, 398, 99, 0, 60, " | Size: 99" }));
+        DescribeCase { TextTestNo, 732, 398, 41, 0, 60, " | Size: 41" }, DescribeCase { TextTestNo, 732, 398, 99, 0, 60, " | Size: 99" }),
+    [](::testing::TestParamInfo<DescribeCase> const& info) {
+        DescribeCase const& c = info.param;
+        return std::string(render_test::PictureName(c.test)) + "Width" + std::to_string(c.width) + "Height" + std::to_string(c.height)
+            + "Values" + std::to_string(c.value1) + "_" + std::to_string(c.value2);
+    });

@@ -3,6 +3,7 @@
 #include "CanvasFixture.h"
 #include "render/PictureState.h"
 
+#include <ostream>
 #include <string>
 
 using render_test::CanvasFixture;
@@ -41,6 +42,12 @@ struct GridCase {
     char const* describe;
 };
 
+void PrintTo(GridCase const& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height << " at density " << c.density << ": spacing " << c.spacing << ", " << c.rows << " rows, "
+         << c.columns << " columns, \"" << c.describe << '"';
+}
+
 class Crosshatch : public ::testing::TestWithParam<GridCase> { };
 
 // With a one-pixel pen the saved picture is exactly the grid: no line at 0, none on the last row
@@ -73,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(Buffers, Crosshatch,
         GridCase { 732, 398, 32, 12, 33, 60, " | Density: 32 (V) | Width: 1" }, // y = 12 .. 396
         GridCase { 400, 400, 6, 66, 6, 6, " | Density: 6 (H) | Width: 1" },
         GridCase { 398, 732, 6, 66, 11, 6, " | Density: 6 (H) | Width: 1" },
-        GridCase { 20, 12, 32, 0, 0, 0, " | Density: 32 (V) | Width: 1" })); // spacing 0: no lines, and it ends
+        GridCase { 20, 12, 32, 0, 0, 0, " | Density: 32 (V) | Width: 1" }), // spacing 0: no lines, and it ends
+    [](::testing::TestParamInfo<GridCase> const& info) {
+        return "Width" + std::to_string(info.param.width) + "Height" + std::to_string(info.param.height) + "Density"
+            + std::to_string(info.param.density);
+    });
 
 TEST(Crosshatch, DefaultPenIsTwoPixelsAndThePreviousPenComesBack)
 {
@@ -186,7 +197,8 @@ TEST_P(ScanlinesPace, MoveOncePerFrame)
     EXPECT_EQ(drawnAt, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Planes, ScanlinesPace, ::testing::Values(3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Planes, ScanlinesPace, ::testing::Values(3, 4, 5),
+    [](::testing::TestParamInfo<int32_t> const& info) { return "Planes" + std::to_string(info.param); });
 
 TEST(ScanlinesPicture, DumpForViewing)
 {

@@ -5,7 +5,9 @@
 #include "render/PictureState.h"
 #include "render/RuntimeRandom.h"
 
+#include <ostream>
 #include <set>
+#include <string>
 
 using render_test::CanvasFixture;
 using render_test::Picture;
@@ -15,6 +17,21 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 enum class Direction : int32_t { Up, Down, Left, Right };
+
+char const* DirectionName(Direction direction)
+{
+    switch (direction) {
+    case Direction::Up:
+        return "Up";
+    case Direction::Down:
+        return "Down";
+    case Direction::Left:
+        return "Left";
+    case Direction::Right:
+        return "Right";
+    }
+    return "Nowhere";
+}
 
 // A generator state whose next number sends the square in `direction`.
 uint64_t StateFor(Direction direction)
@@ -55,6 +72,13 @@ struct JumpCase {
     std::vector<int> positions; // RectX for left and right, RectY for up and down, after each jump
 };
 
+void PrintTo(JumpCase const& c, std::ostream* out)
+{
+    *out << DirectionName(c.direction) << " through";
+    for (int position : c.positions)
+        *out << ' ' << position;
+}
+
 class RectangleJumps : public ::testing::TestWithParam<JumpCase> { };
 
 // Delta 30 from (303, 136) on 732 x 398: a jump that would leave the picture goes back to the hub's
@@ -84,13 +108,68 @@ TEST_P(RectangleJumps, LeaveThePictureAndComeBack)
 INSTANTIATE_TEST_SUITE_P(Directions, RectangleJumps,
     ::testing::Values(JumpCase { Direction::Up, { 106, 76, 46, 16, 136 } }, JumpCase { Direction::Down, { 166, 196, 226, 256, 136 } },
         JumpCase { Direction::Left, { 273, 243, 213, 183, 153, 123, 93, 63, 33, 3, 177 } },
-        JumpCase { Direction::Right, { 333, 363, 393, 423, 453, 483, 513, 543, 573, 603, 177 } }));
+        JumpCase { Direction::Right, { 333, 363, 393, 423, 453, 483, 513, 543, 573, 603, 177 } }),
+    [](::testing::TestParamInfo<JumpCase> const& info) { return std::string(DirectionName(info.param.direction)); });
+
+struct LimitCase {
+    char const* name;
+    Direction direction;
+    int from; // RectX for left and right, RectY for up and down, before the jump
+    int to; // after it
+};
+
+void PrintTo(LimitCase const& c, std::ostream* out)
+{
+    *out << c.name << ": " << DirectionName(c.direction) << " from " << c.from << " to " << c.to;
+}
+
+class RectangleLimits : public ::testing::TestWithParam<LimitCase> { };
+
+// The limits themselves, with Delta 30 on 732 x 398: a jump may land on row or column 1 and on
+// RectMaxX = Width - RectSize = 606 or RectMaxY = 272; one pixel further, row or column 0
+// included, it goes back to the hub's top or the centred square's left edge.
+TEST_P(RectangleLimits, LandingOnTheLimitStaysOnePastGoesBack)
+{
+    LimitCase const& c = GetParam();
+    CanvasFixture f(732, 398);
+    f.canvas.TestParams[RectangleTestNo].ParamValue2 = 1;
+    f.Select(RectangleTestNo);
+    f.canvas.FrameComplete = false;
+    f.Step();
+    ASSERT_EQ(picture_state::RectMaxX, 606);
+    ASSERT_EQ(picture_state::RectMaxY, 272);
+    bool const horizontal = c.direction == Direction::Left || c.direction == Direction::Right;
+    (horizontal ? picture_state::RectX : picture_state::RectY) = c.from;
+
+    RuntimeRandom::instance().setState(StateFor(c.direction));
+    f.StartFrameNext();
+    f.Step();
+    int const x = horizontal ? c.to : 303;
+    int const y = horizontal ? 136 : c.to;
+    EXPECT_EQ(picture_state::RectX, x);
+    EXPECT_EQ(picture_state::RectY, y);
+    EXPECT_EQ(f.Saved().at(x, y), kWhite) << "the square's top left corner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RectangleLimits,
+    ::testing::Values(LimitCase { "UpToRowOneStays", Direction::Up, 31, 1 }, LimitCase { "UpToRowZeroGoesBack", Direction::Up, 30, 136 },
+        LimitCase { "DownToMaxYStays", Direction::Down, 242, 272 }, LimitCase { "DownPastMaxYGoesBack", Direction::Down, 243, 136 },
+        LimitCase { "LeftToColumnOneStays", Direction::Left, 31, 1 }, LimitCase { "LeftToColumnZeroGoesBack", Direction::Left, 30, 177 },
+        LimitCase { "RightToMaxXStays", Direction::Right, 576, 606 }, LimitCase { "RightPastMaxXGoesBack", Direction::Right, 577, 177 }),
+    [](::testing::TestParamInfo<LimitCase> const& info) { return std::string(info.param.name); });
 
 struct PaceCase {
     TestNumber test;
     int32_t motion;
     std::vector<int> drawTicks; // ticks that drew a new picture, from a fresh set-up with 3 planes
 };
+
+void PrintTo(PaceCase const& c, std::ostream* out)
+{
+    *out << render_test::PictureName(c.test) << " at motion " << c.motion << ", draws at ticks";
+    for (int tick : c.drawTicks)
+        *out << ' ' << tick;
+}
 
 class MovingPace : public ::testing::TestWithParam<PaceCase> { };
 
@@ -120,12 +199,17 @@ INSTANTIATE_TEST_SUITE_P(Motion, MovingPace,
     ::testing::Values(PaceCase { RectangleTestNo, 3, { 3, 12, 21, 30 } },
         PaceCase { RectangleTestNo, 1, { 3, 6, 9, 12, 15, 18, 21, 24, 27, 30 } },
         PaceCase { NoiseTestNo, 1, { 3, 6, 9, 12, 15, 18, 21, 24, 27, 30 } }, PaceCase { NoiseTestNo, 9, { 3, 30 } },
-        PaceCase { NoiseTestNo, 5, { 3, 18 } }));
+        PaceCase { NoiseTestNo, 5, { 3, 18 } }),
+    [](::testing::TestParamInfo<PaceCase> const& info) {
+        return render_test::PictureName(info.param.test) + std::string("Motion") + std::to_string(info.param.motion);
+    });
 
 struct DotsCase {
     int32_t level;
     int32_t dots;
 };
+
+void PrintTo(DotsCase const& c, std::ostream* out) { *out << "level " << c.level << "%: " << c.dots << " dots"; }
 
 class NoiseField : public ::testing::TestWithParam<DotsCase> { };
 
@@ -157,7 +241,8 @@ TEST_P(NoiseField, DotCountAndPlacesInMemoryOrder)
     render_test::DumpPicture(f.Saved(), "noise-" + std::to_string(c.level));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NoiseField, ::testing::Values(DotsCase { 5, 14566 }, DotsCase { 50, 145668 }, DotsCase { 1, 2913 }));
+INSTANTIATE_TEST_SUITE_P(Levels, NoiseField, ::testing::Values(DotsCase { 5, 14566 }, DotsCase { 50, 145668 }, DotsCase { 1, 2913 }),
+    [](::testing::TestParamInfo<DotsCase> const& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(RectanglePicture, DumpForViewing)
 {

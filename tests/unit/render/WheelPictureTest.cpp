@@ -1,8 +1,10 @@
 // The colour wheel: wedge colours and angles, the hub, the turn per tick and its status text.
 #include "CanvasFixture.h"
+#include "TestNames.h"
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using render_test::CanvasFixture;
@@ -30,6 +32,14 @@ struct WedgeCase {
     double wheelAngle;
     std::vector<uint32_t> colours; // wedge i, in order
 };
+
+void PrintTo(WedgeCase const& c, std::ostream* out)
+{
+    *out << c.segments << " segments, " << c.planes << " planes, wheel at " << c.wheelAngle << " degrees, wedges" << std::hex;
+    for (uint32_t colour : c.colours)
+        *out << " 0x" << colour;
+    *out << std::dec;
+}
 
 class WheelWedges : public ::testing::TestWithParam<WedgeCase> { };
 
@@ -62,13 +72,19 @@ TEST_P(WheelWedges, FollowPlaneColoursCounterClockwise)
 
 INSTANTIATE_TEST_SUITE_P(Segments, WheelWedges,
     ::testing::Values(WedgeCase { 3, 3, 0, { R, G, B } }, WedgeCase { 4, 4, 0, { R, G, B, W } }, WedgeCase { 5, 5, 0, { R, Y, G, C, B } },
-        WedgeCase { 6, 3, 0, { R, G, B, R, G, B } }, WedgeCase { 3, 3, 1000, { R, G, B } }, WedgeCase { 5, 5, -37.5, { R, Y, G, C, B } }));
+        WedgeCase { 6, 3, 0, { R, G, B, R, G, B } }, WedgeCase { 3, 3, 1000, { R, G, B } }, WedgeCase { 5, 5, -37.5, { R, Y, G, C, B } }),
+    [](::testing::TestParamInfo<WedgeCase> const& info) {
+        return "Segments" + std::to_string(info.param.segments) + "Planes" + std::to_string(info.param.planes) + "At"
+            + test_names::Number(info.param.wheelAngle);
+    });
 
 struct SpeedCase {
     int32_t rps;
     double delta;
     char const* describe;
 };
+
+void PrintTo(SpeedCase const& c, std::ostream* out) { *out << c.rps << " RPS: delta " << c.delta << ", \"" << c.describe << '"'; }
 
 class WheelSpeed : public ::testing::TestWithParam<SpeedCase> { };
 
@@ -90,7 +106,8 @@ TEST_P(WheelSpeed, DeltaAndStatusAt100Hz)
 
 INSTANTIATE_TEST_SUITE_P(Rps, WheelSpeed,
     ::testing::Values(SpeedCase { 1, 3.6, " | RPS: 1 | Delta: 3.60 deg" }, SpeedCase { 100, 360, " | RPS: 100 | Delta: 360.00 deg" },
-        SpeedCase { 180, 648, " | RPS: 180 | Delta: 648.00 deg" }));
+        SpeedCase { 180, 648, " | RPS: 180 | Delta: 648.00 deg" }),
+    [](::testing::TestParamInfo<SpeedCase> const& info) { return "Rps" + std::to_string(info.param.rps); });
 
 TEST(WheelTurn, HundredTicksAtOneRpsMakeAWholeTurnNeverFolded)
 {

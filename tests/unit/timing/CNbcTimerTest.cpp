@@ -7,6 +7,8 @@
 #include "platform/clock/FakeTimerService.h"
 #include "platform/clock/MonotonicCounter.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <latch>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <thread>
 
 using clocks::FakePerformanceCounter;
@@ -47,6 +51,11 @@ struct WorkedRow {
     int64_t spinTicks;
 };
 
+void PrintTo(WorkedRow const& row, std::ostream* out)
+{
+    *out << row.hz << " Hz on a " << row.counterHz << " Hz counter: " << row.periodMs << " ms + " << row.spinTicks << " ticks";
+}
+
 class CNbcTimerWorkedTable : public testing::TestWithParam<WorkedRow> { };
 
 TEST_P(CNbcTimerWorkedTable, SplitsThePeriodAndAsksForTheExactOne)
@@ -72,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(timing, CNbcTimerWorkedTable,
     testing::Values(WorkedRow { 10'000'000, 60, 16, 6667 }, WorkedRow { 10'000'000, 72, 13, 8889 }, WorkedRow { 10'000'000, 75, 13, 3333 },
         WorkedRow { 10'000'000, 85, 11, 7647 }, WorkedRow { 10'000'000, 100, 10, 0 }, WorkedRow { 10'000'000, 280, 3, 5714 },
         WorkedRow { 10'000'000, 1000, 1, 0 }, WorkedRow { 10'000'000, 59.9, 16, 6945 }, WorkedRow { 10'000'000, 1, 1000, 0 },
-        WorkedRow { 3'579'545, 60, 16, 2386 }, WorkedRow { 1'000'000'000, 60, 16, 666667 }));
+        WorkedRow { 3'579'545, 60, 16, 2386 }, WorkedRow { 1'000'000'000, 60, 16, 666667 }),
+    [](testing::TestParamInfo<WorkedRow> const& info) {
+        return "Hz" + test_names::Number(info.param.hz) + "Counter" + std::to_string(info.param.counterHz);
+    });
 
 // ---- Refusals ------------------------------------------------------------------------------
 
@@ -83,6 +95,13 @@ struct RefusalRow {
     FakeTimerService::Answer service;
     bool reachesService; // the service was asked, and the fields were overwritten first
 };
+
+void PrintTo(RefusalRow const& row, std::ostream* out)
+{
+    *out << row.name << ": " << row.hz << " Hz, counter "
+         << (row.counter == FakePerformanceCounter::Availability::Present ? "present" : "missing") << ", service "
+         << (row.service == FakeTimerService::Answer::Accept ? "accepts" : "refuses");
+}
 
 class CNbcTimerRefusal : public testing::TestWithParam<RefusalRow> { };
 

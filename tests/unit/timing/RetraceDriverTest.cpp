@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 using retrace::FakeRetraceDevice;
 using Outcome = retrace::FakeRetraceDevice::Outcome;
 
@@ -51,6 +54,14 @@ struct ProbeRow {
     bool testSent;
     bool usable;
 };
+
+char const* OutcomeName(Outcome outcome) { return outcome == Outcome::Succeed ? "succeeds" : "fails"; }
+
+void PrintTo(ProbeRow const& row, std::ostream* out)
+{
+    *out << row.name << ": query " << OutcomeName(row.query) << " with " << row.queryValue << ", test " << OutcomeName(row.test) << " with "
+         << row.testValue << (row.testSent ? ", test sent" : ", test not sent") << (row.usable ? ", usable" : ", unusable");
+}
 
 class RetraceDriverProbe : public testing::TestWithParam<ProbeRow> { };
 
@@ -116,6 +127,15 @@ struct ToolRow {
     bool result;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(ToolRow const& row, std::ostream* out)
+{
+    *out << row.name << ": " << (row.run == ToolRun::Register ? "register" : "unregister") << ", tool "
+         << (row.start == process::FakeProcessControl::StartOutcome::Start ? "starts" : "does not start") << " and "
+         << (row.wait == process::WaitResult::Exited ? "exits" : "times out") << ", result " << row.result << ", arguments";
+    for (std::string const& argument : row.arguments)
+        *out << " \"" << argument << '"';
+}
 
 class RetraceDriverTool : public testing::TestWithParam<ToolRow> { };
 
