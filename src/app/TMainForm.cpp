@@ -155,7 +155,9 @@ void TMainForm::FirstIdle()
     Canvas->CurrentTest = 0;
     Canvas->FrameReady = false;
     RunAction(QStringLiteral("Start"));
-    bool toolPresent = m_platform.process->fileExists(kRetraceToolName);
+    std::optional<std::string> tool = FindRetraceTool(*m_platform.process);
+    bool toolPresent = tool.has_value();
+    RetraceTool = tool.value_or(std::string());
     mitVRetrace->menuAction()->setVisible(toolPresent);
     if (toolPresent)
         actVRInstallExecute(-1);

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -58,6 +59,8 @@ public:
     std::unique_ptr<CDlpCanvas> Canvas;
     std::unique_ptr<CNbcTimer> Clock;
     QVariant DocumentUrl;
+    // Where the first idle step found the registration tool; the retrace commands start it from there.
+    std::string RetraceTool;
 
     // Controls.
     TabControl* TabsPanel { nullptr };
