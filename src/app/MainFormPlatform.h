@@ -32,6 +32,9 @@ struct MainFormPlatform {
     // inside the drawing panel. Returning null leaves the program drawing nowhere.
     std::function<std::unique_ptr<present::Presenter>(uintptr_t window, int originX, int originY)> makePresenter;
     display::DisplayFacts* display { nullptr };
+    // Makes the retrace device for the drawing area's native window; when unset, or when it
+    // returns null, `retraceDevice` is used.
+    std::function<std::unique_ptr<retrace::RetraceDevice>(uintptr_t window)> makeRetraceDevice;
     retrace::RetraceDevice* retraceDevice { nullptr };
     process::ProcessControl* process { nullptr };
     message::MessageBoxes* messageBoxes { nullptr };

@@ -10,6 +10,7 @@
 #include "platform/display/DisplayFacts.h"
 #include "platform/present/Presenter.h"
 #include "platform/process/ProcessControl.h"
+#include "platform/retrace/RetraceDevice.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
@@ -59,6 +60,10 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     if (m_platform.makePresenter)
         m_presenter = m_platform.makePresenter(window, PanelInset, PanelInset);
     PaintDC = m_presenter.get();
+    if (m_platform.makeRetraceDevice)
+        m_retraceDevice = m_platform.makeRetraceDevice(window);
+    if (m_retraceDevice)
+        m_platform.retraceDevice = m_retraceDevice.get();
 
     RefreshHz = m_platform.display->refreshHz();
     ClockHz = double(RefreshHz);

@@ -150,6 +150,7 @@ private:
 
     MainFormPlatform m_platform;
     std::unique_ptr<present::Presenter> m_presenter;
+    std::unique_ptr<retrace::RetraceDevice> m_retraceDevice;
     bool m_inTabChange { false };
 };
 

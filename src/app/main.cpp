@@ -1,5 +1,5 @@
 // The program's entry point: the application object, the main window on the real platform pieces
-// (the X11 presenter, Qt's display facts, the process control, the retrace device), the message
+// (the X11 presenter and retrace device, Qt's display facts, the process control), the message
 // loop, and the last-resort display of an exception that escapes the loop.
 #include "app/Application.h"
 #include "app/QtDisplayFacts.h"
@@ -10,6 +10,7 @@
 #include "platform/present/X11Presenter.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
+#include "platform/retrace/X11RetraceDevice.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,6 +29,15 @@ static std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int o
     return std::make_unique<present::MemoryPresenter>();
 }
 
+// The retrace device of the drawing area's window: on X11 the one that waits for its monitor's
+// vertical blank; elsewhere none opens.
+static std::unique_ptr<retrace::RetraceDevice> MakeRetraceDevice(uintptr_t window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        return std::make_unique<retrace::X11RetraceDevice>(uint32_t(window));
+    return std::make_unique<retrace::NoRetraceDevice>();
+}
+
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
@@ -40,12 +50,11 @@ int main(int argc, char** argv)
         QtDisplayFacts display(QGuiApplication::primaryScreen());
         QtMessageBoxes messageBoxes;
         process::PosixProcessControl process;
-        retrace::NoRetraceDevice retraceDevice;
 
         MainFormPlatform platform;
         platform.makePresenter = MakePresenter;
         platform.display = &display;
-        platform.retraceDevice = &retraceDevice;
+        platform.makeRetraceDevice = MakeRetraceDevice;
         platform.process = &process;
         platform.messageBoxes = &messageBoxes;
 
