@@ -273,9 +273,7 @@ void TMainForm::TabsChange(int index)
     RunAction(QStringLiteral("Start"));
 }
 
-// Tools and the retrace mode come with their own pieces; until then their commands do nothing.
+// The tools come with their own pieces; until then their commands do nothing. The retrace
+// commands are in TMainFormRetrace.cpp.
 void TMainForm::actCaptureExecute() { }
 void TMainForm::actProfileExecute() { }
-void TMainForm::actVRInstallExecute(intptr_t) { }
-void TMainForm::actVRUninstallExecute() { }
-void TMainForm::actVRToggleExecute() { }

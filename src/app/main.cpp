@@ -6,6 +6,8 @@
 #include "app/QtMessageBoxes.h"
 #include "app/TMainForm.h"
 
+#include "platform/clock/MonotonicCounter.h"
+#include "platform/clock/ThreadTimerService.h"
 #include "platform/present/MemoryPresenter.h"
 #include "platform/present/X11Presenter.h"
 #include "platform/process/PosixProcessControl.h"
@@ -49,7 +51,10 @@ int main(int argc, char** argv)
     try {
         QtDisplayFacts display(QGuiApplication::primaryScreen());
         QtMessageBoxes messageBoxes;
-        process::PosixProcessControl process;
+        // One timer service for the clock and the priorities: the real-time class reaches the
+        // clock's thread through it.
+        clocks::ThreadTimerService& timers = clocks::ThreadTimerService::instance();
+        process::PosixProcessControl process(timers);
 
         MainFormPlatform platform;
         platform.makePresenter = MakePresenter;
@@ -57,6 +62,8 @@ int main(int argc, char** argv)
         platform.makeRetraceDevice = MakeRetraceDevice;
         platform.process = &process;
         platform.messageBoxes = &messageBoxes;
+        platform.timerService = &timers;
+        platform.counter = &clocks::MonotonicCounter::instance();
 
         TMainForm mainForm(std::move(platform));
         // Centred on the screen, at its fixed size.

@@ -30,6 +30,9 @@ public:
     explicit MemoryPresenter(Keep keep = Keep::LastFrame);
 
     bool present(raster::Surface const& image, int x, int y) override;
+    // Memory has no blank to wait for: the timing is only kept, for tests to read.
+    void setTiming(Timing timing) override { m_timing = timing; }
+    Timing timing() const { return m_timing.load(); }
 
     int count() const { return m_count.load(); }
     PresentedFrame last() const;
@@ -38,6 +41,7 @@ public:
     void setResult(bool result) { m_result = result; }
 
 private:
+    std::atomic<Timing> m_timing { Timing::Immediate };
     Keep m_keep;
     bool m_result { true };
     std::atomic<int> m_count { 0 };
