@@ -120,6 +120,7 @@ std::unique_ptr<X11Presenter> X11Presenter::create(
 
     std::unique_ptr<X11Presenter> presenter(new X11Presenter(connection, window, gc, depth, originX, originY, order, path));
     presenter->m_completionEvent = completionEvent;
+    presenter->m_display = display;
     return presenter;
 }
 
@@ -162,6 +163,8 @@ bool X11Presenter::present(raster::Surface const& image, int x, int y)
     m_lastHeight = image.height();
     m_lastX = int16_t(windowX);
     m_lastY = int16_t(windowY);
+    if (std::optional<bool> queued = presentAtNextBlank(image))
+        return *queued && earlierPutOk;
 
     if (m_path == Path::SharedMemory) {
         if (ensureSegment(image.byteSize())) {
@@ -182,12 +185,16 @@ bool X11Presenter::repaint()
 {
     if (xcb_connection_has_error(m_connection) || m_lastWidth == 0)
         return false;
+    if (std::optional<bool> again = repaintAtNextBlank())
+        return *again;
     bool earlierPutOk = waitForPendingPut();
     return putLast() && earlierPutOk;
 }
 
 bool X11Presenter::finish()
 {
+    if (m_queue)
+        m_queue->finish();
     waitForPendingPut();
     return m_lastPutOk && !xcb_connection_has_error(m_connection);
 }

@@ -13,9 +13,12 @@
 #pragma once
 
 #include "platform/present/Presenter.h"
+#include "platform/present/X11PresentQueue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +61,18 @@ public:
 
     Path path() const { return m_path; }
 
+    // NextBlank hands each plane to the server for the next vertical blank (X11PresentQueue,
+    // made on first use); where that cannot be done, planes are put at once as before.
+    void setTiming(Timing timing) override;
+    // The blanks that got no new plane, one, or more, since planes first went for the blank.
+    X11PresentQueue::BlankCounts blankCounts() const;
+    // The queue's completions go to `log` from now on (see X11PresentQueue::setCompletionLog).
+    // Call before switching to NextBlank.
+    void setCompletionLog(std::vector<X11PresentQueue::Completion>* log) { m_completionLog = log; }
+
 private:
+    std::optional<bool> presentAtNextBlank(raster::Surface const& image);
+    std::optional<bool> repaintAtNextBlank();
     enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
 
     X11Presenter(
@@ -102,6 +116,16 @@ private:
     int m_lastHeight { 0 };
     int16_t m_lastX { 0 };
     int16_t m_lastY { 0 };
+
+    // Presenting at the next blank (X11PresenterTiming.cpp). The queue is made and used only by
+    // the presenting thread; once made it stays, so its counts can be read from any thread.
+    std::string m_display;
+    std::atomic<Timing> m_timing { Timing::Immediate };
+    std::unique_ptr<X11PresentQueue> m_queue;
+    std::atomic<X11PresentQueue const*> m_countedQueue { nullptr };
+    bool m_queueRefused { false };
+    bool m_lastWentToQueue { false };
+    std::vector<X11PresentQueue::Completion>* m_completionLog { nullptr };
 };
 
 }
