@@ -16,6 +16,10 @@
 //                                 thread's (between two ticks): this VM stops now and then
 //   one_plane_outside_stalls_pct  one_plane_pct over the blanks that are not stall blanks
 //   ticks / skipped_ticks         ticks the clock delivered, and deadlines it skipped
+//   wait_next_blank_pct           the reference, from the same run: ticks whose WAIT returned at
+//                                 the blank right after the previous tick's. It is what the clock
+//                                 thread and the server's blanks allow, before any plane is shown:
+//                                 one_plane_pct can only come close to it
 //
 // Usage: korale_vblankbench [--vblanks N]   (run under Xvfb: xvfb-run -s "-fakescreenfps 144")
 // With VBLANK_DEBUG set, every break in the sequence of completed blanks is listed on stderr.
@@ -54,6 +58,7 @@ struct TickLog {
     retrace::X11RetraceDevice* device { nullptr };
     std::vector<int64_t> startNs; // preallocated: the tick never allocates
     std::vector<int64_t> lateUs;
+    std::vector<uint64_t> waitMsc;
     std::atomic<std::size_t> count { 0 }; // read by the main thread for progress
 };
 
@@ -67,6 +72,7 @@ void OnTick(CNbcTimer*, void* context)
         auto const blank = log.device->lastBlank();
         log.startNs[n] = start;
         log.lateUs[n] = blank.returnedNs / 1000 - int64_t(blank.ustUs);
+        log.waitMsc[n] = blank.msc;
         log.count.store(n + 1, std::memory_order_release);
     }
 }
@@ -148,6 +154,7 @@ int main(int argc, char** argv)
     std::vector<present::X11PresentQueue::Completion> completions;
     completions.reserve(std::size_t(vblanks) * 2 + 64);
     presenter->setCompletionLog(&completions);
+    presenter->setBlankSource(&device);
     presenter->setTiming(present::Timing::NextBlank);
 
     message::StderrMessageBoxes messages;
@@ -166,6 +173,7 @@ int main(int argc, char** argv)
     log.device = &device;
     log.startNs.resize(std::size_t(vblanks) * 2 + 64);
     log.lateUs.resize(log.startNs.size());
+    log.waitMsc.resize(log.startNs.size());
     CNbcTimer clock(timers, clocks::MonotonicCounter::instance());
     if (!clock.Start(hz, OnTick, &log))
         return 1;
@@ -229,13 +237,16 @@ int main(int argc, char** argv)
         }
     }
     std::size_t const ticks = log.count.load(std::memory_order_acquire);
+    uint64_t nextBlankWaits = 0;
+    for (std::size_t i = 1; i < ticks; ++i)
+        nextBlankWaits += log.waitMsc[i] == log.waitMsc[i - 1] + 1;
     std::vector<int64_t> late(log.lateUs.begin(), log.lateUs.begin() + std::ptrdiff_t(ticks));
 
     std::printf("hz=%.3f vblanks=%llu one_plane_pct=%.2f missed_pct=%.2f double_pct=%.2f late_p50_us=%.0f late_p99_us=%.0f "
-                "stall_blanks=%llu one_plane_outside_stalls_pct=%.2f ticks=%llu skipped_ticks=%llu\n",
+                "stall_blanks=%llu one_plane_outside_stalls_pct=%.2f ticks=%llu skipped_ticks=%llu wait_next_blank_pct=%.2f\n",
         hz, (unsigned long long)vblanks, pct(one, vblanks), pct(missed, vblanks), pct(doubled, vblanks), percentile(late, 0.5),
         percentile(late, 0.99), (unsigned long long)stallBlanks, pct(oneOutside, outside), (unsigned long long)clock.TickCount(),
-        (unsigned long long)clock.SkippedTicks());
+        (unsigned long long)clock.SkippedTicks(), pct(nextBlankWaits, ticks > 1 ? ticks - 1 : 0));
     xcb_disconnect(connection);
     return 0;
 }

@@ -20,11 +20,17 @@
 #include <cstdio>
 #include <exception>
 
+// The X11 presenter, kept so the retrace device made next can tell it which blank each wait
+// returned at. Both live as long as the main window.
+static present::X11Presenter* g_x11Presenter = nullptr;
+
 static std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX, int originY)
 {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        if (auto presenter = present::X11Presenter::create(uint32_t(window), originX, originY))
+        if (auto presenter = present::X11Presenter::create(uint32_t(window), originX, originY)) {
+            g_x11Presenter = presenter.get();
             return presenter;
+        }
         std::fprintf(stderr, "korale: cannot draw into the window through X11; planes are not shown\n");
     }
     // Without an X server (the offscreen platform) planes go to memory only.
@@ -35,8 +41,12 @@ static std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int o
 // vertical blank; elsewhere none opens.
 static std::unique_ptr<retrace::RetraceDevice> MakeRetraceDevice(uintptr_t window)
 {
-    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-        return std::make_unique<retrace::X11RetraceDevice>(uint32_t(window));
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        auto device = std::make_unique<retrace::X11RetraceDevice>(uint32_t(window));
+        if (g_x11Presenter)
+            g_x11Presenter->setBlankSource(device.get());
+        return device;
+    }
     return std::make_unique<retrace::NoRetraceDevice>();
 }
 

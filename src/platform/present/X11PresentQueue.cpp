@@ -1,6 +1,7 @@
 // X11PresentQueue: see X11PresentQueue.h.
 //
-// Targeting the next blank. The queue keeps a model of the blank counter from its completions
+// Targeting the next blank. The caller usually knows it: the blank its wait returned at, plus one.
+// Otherwise the queue keeps a model of the blank counter from its completions
 // (the MSC and UST of the latest one, and the period over all of them) and asks, at the moment of
 // submitting, for the blank after the one that has begun: sent right after the retrace device saw
 // blank m, that is m + 1, so the plane is on screen one period after its tick, copied during the
@@ -142,7 +143,7 @@ uint32_t* X11PresentQueue::acquire(int width, int height, int& strideInPixels)
     return static_cast<uint32_t*>(m_pixmaps[found].memory);
 }
 
-bool X11PresentQueue::submit(int x, int y)
+bool X11PresentQueue::submit(int x, int y, uint64_t targetMsc)
 {
     if (m_acquired < 0)
         return false;
@@ -152,7 +153,7 @@ bool X11PresentQueue::submit(int x, int y)
     m_lastX = x;
     m_lastY = y;
     pump([] { return false; }, 0);
-    return presentPixmap(m_pixmaps[index], x, y, nextBlank());
+    return presentPixmap(m_pixmaps[index], x, y, targetMsc != 0 ? targetMsc : nextBlank());
 }
 
 bool X11PresentQueue::resubmit()

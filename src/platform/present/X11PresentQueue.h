@@ -59,9 +59,10 @@ public:
     // `strideInPixels` words in the server's pixel format. Null when no pixmap became idle within
     // kLongestWaitNs, memory could not be shared, or the connection is broken.
     uint32_t* acquire(int width, int height, int& strideInPixels);
-    // Presents the pixmap last acquired at (x, y) of the window, at the next blank. Returns
-    // false when there is nothing acquired or the connection is broken.
-    bool submit(int x, int y);
+    // Presents the pixmap last acquired at (x, y) of the window, at blank `targetMsc`, or, when
+    // that is 0, at the blank after the one that has begun. Returns false when there is nothing
+    // acquired or the connection is broken.
+    bool submit(int x, int y, uint64_t targetMsc = 0);
     // Presents the last submitted plane again (the window lost its content while nothing presents).
     bool resubmit();
     // Waits, at most kLongestWaitNs, until every submitted plane has completed.

@@ -12,6 +12,7 @@
 // window.
 #pragma once
 
+#include "platform/present/BlankSource.h"
 #include "platform/present/Presenter.h"
 #include "platform/present/X11PresentQueue.h"
 
@@ -69,10 +70,14 @@ public:
     // The queue's completions go to `log` from now on (see X11PresentQueue::setCompletionLog).
     // Call before switching to NextBlank.
     void setCompletionLog(std::vector<X11PresentQueue::Completion>* log) { m_completionLog = log; }
+    // The retrace device whose waits precede the planes: a plane goes for the blank after the one
+    // the last wait returned at. Without one, the queue works the next blank out itself.
+    void setBlankSource(BlankSource const* source) { m_blankSource = source; }
 
 private:
     std::optional<bool> presentAtNextBlank(raster::Surface const& image);
     std::optional<bool> repaintAtNextBlank();
+    uint64_t blankAfterWait() const;
     enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
 
     X11Presenter(
@@ -126,6 +131,7 @@ private:
     bool m_queueRefused { false };
     bool m_lastWentToQueue { false };
     std::vector<X11PresentQueue::Completion>* m_completionLog { nullptr };
+    BlankSource const* m_blankSource { nullptr };
 };
 
 }

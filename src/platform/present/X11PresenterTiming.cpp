@@ -1,9 +1,12 @@
 // X11Presenter at the next vertical blank: the part of the presenter that retrace mode switches
 // on. While the timing is NextBlank, present() writes the plane straight into an idle pixmap of
 // the X11PresentQueue and submits it for the next blank; repaint() presents the last one again.
+// The blank is the one after the retrace device's last wait, when the presenter knows the device.
 // When the server cannot do that (no Present, no shared-memory pixmaps), or no pixmap becomes
 // idle in time, the plane is put at once instead: a plane is never dropped for want of a blank.
 #include "platform/present/X11Presenter.h"
+
+#include <ctime>
 
 namespace present {
 
@@ -35,7 +38,22 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
         return std::nullopt;
     convertInto(memory, image);
     m_lastWentToQueue = true;
-    return m_queue->submit(m_lastX, m_lastY);
+    return m_queue->submit(m_lastX, m_lastY, blankAfterWait());
+}
+
+// The blank after the one the last wait returned at, when that wait is the one just made (it
+// returned within the bound of a wait); 0 otherwise, and the queue decides.
+uint64_t X11Presenter::blankAfterWait() const
+{
+    if (!m_blankSource)
+        return 0;
+    WaitedBlank const blank = m_blankSource->lastWaitedBlank();
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int64_t const sinceNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - blank.returnedNs;
+    if (blank.msc == 0 || sinceNs < 0 || sinceNs > X11PresentQueue::kLongestWaitNs)
+        return 0;
+    return blank.msc + 1;
 }
 
 std::optional<bool> X11Presenter::repaintAtNextBlank()

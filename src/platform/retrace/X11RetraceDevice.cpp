@@ -90,7 +90,8 @@ bool X11RetraceDevice::control(int32_t handle, uint32_t code, void const*, uint3
         return answer(grew ? 1 : 0);
     }
     case IOCTL_RETRACE_WAIT:
-        return waitLocked(Target::AfterLast, blank);
+        m_lastWaitOk = waitLocked(Target::AfterLast, blank);
+        return m_lastWaitOk;
     default:
         return false;
     }
@@ -100,6 +101,14 @@ X11RetraceDevice::Blank X11RetraceDevice::lastBlank() const
 {
     std::lock_guard lock { m_mutex };
     return m_last;
+}
+
+present::WaitedBlank X11RetraceDevice::lastWaitedBlank() const
+{
+    std::lock_guard lock { m_mutex };
+    if (!m_haveLast || !m_lastFromWait || !m_lastWaitOk)
+        return {};
+    return { m_last.msc, m_last.returnedNs };
 }
 
 int64_t X11RetraceDevice::waitBoundNs() const
@@ -159,6 +168,7 @@ void X11RetraceDevice::disconnectLocked()
     m_events = nullptr;
     m_presentVersion = 0;
     m_haveLast = false;
+    m_lastFromWait = false;
     m_last = {};
     m_haveFirstBlank = false;
     m_firstBlank = {};
@@ -220,6 +230,7 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
                 measurePeriod(blank);
             m_last = blank;
             m_haveLast = true;
+            m_lastFromWait = target == Target::AfterLast;
             return true;
         }
         // Errors of the requests above (the window went away) come on the ordinary queue; the

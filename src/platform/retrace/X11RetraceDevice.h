@@ -17,6 +17,7 @@
 // how the program learns that the display cannot do this and removes the registration again.
 #pragma once
 
+#include "platform/present/BlankSource.h"
 #include "platform/retrace/RetraceDevice.h"
 #include "platform/retrace/RetraceRegistration.h"
 
@@ -31,7 +32,7 @@ struct xcb_special_event;
 
 namespace retrace {
 
-class X11RetraceDevice final : public RetraceDevice {
+class X11RetraceDevice final : public RetraceDevice, public present::BlankSource {
 public:
     // Whether the device takes the server's word on Present, or behaves as on a server without it
     // (Xvfb cannot switch Present off, so tests of the failing probe need this).
@@ -59,6 +60,8 @@ public:
         int64_t returnedNs { 0 };
     };
     Blank lastBlank() const;
+    // The same, for the presenter that follows each WAIT with a plane for the next blank.
+    present::WaitedBlank lastWaitedBlank() const override;
     // The current bound of one wait: two refresh periods as last measured, at most 100 ms.
     int64_t waitBoundNs() const;
 
@@ -84,6 +87,8 @@ private:
     uint32_t m_presentVersion { 0 }; // 0: the server does not offer Present (or is not asked)
     uint32_t m_serial { 0 };
     bool m_haveLast { false };
+    bool m_lastFromWait { false }; // m_last came from a WAIT (not from the probe's TEST)
+    bool m_lastWaitOk { false }; // the latest WAIT returned at a blank (did not run out of time)
     Blank m_last;
     // The refresh period, measured from the first blank seen on this connection.
     static constexpr uint64_t kBlanksBeforePeriodIsKnown = 8;

@@ -57,6 +57,7 @@ protected:
         // Placed at (10, 10) of the window; the callers' space has the window at (5, 5).
         presenter = present::X11Presenter::create(window, 5, 5);
         ASSERT_TRUE(presenter);
+        presenter->setBlankSource(device.get());
     }
     void TearDown() override
     {
