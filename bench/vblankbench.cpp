@@ -175,6 +175,10 @@ int main(int argc, char** argv)
     log.lateUs.resize(log.startNs.size());
     log.waitMsc.resize(log.startNs.size());
     CNbcTimer clock(timers, clocks::MonotonicCounter::instance());
+    // Ticks halfway between blanks, so that a tick's wait takes about half a period. (Started at a
+    // blank, the ticks would come just after the blanks and every wait would take a whole one.)
+    WaitForRetrace(device, handle);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs / 2)));
     if (!clock.Start(hz, OnTick, &log))
         return 1;
     auto const limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(double(vblanks) / hz * 1.5 + 2.0);
