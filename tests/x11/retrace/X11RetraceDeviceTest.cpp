@@ -1,6 +1,6 @@
 // X11RetraceDevice against Xvfb's fake vertical blank: when it opens, what the probe answers with
 // and without Present, that WAITs follow the blanks (at 120 Hz), and that a wait gives up within
-// its bound when its window is gone or the blank comes too late (Xvfb at 5 Hz stands for the 1 Hz
+// its bound when its window is gone or the blank comes too late (Xvfb at 2 Hz stands for the 1 Hz
 // blank that a real server gives a window that is off-screen; Xvfb itself keeps unmapped windows
 // on its fake blank).
 #include "platform/retrace/X11RetraceDevice.h"
@@ -189,9 +189,10 @@ TEST_F(RetraceDevice, BlankSlowerThanTheLongestWaitGivesUp)
     for (int i = 0; i < 5; ++i)
         failed += WaitForRetrace(*dev, handle) ? 0 : 1;
     int64_t const elapsed = nowNs() - start;
-    // A blank may fall inside one of the windows now and then; most waits give up, and none waits
-    // longer than its bound (plus room for this machine's stalls, averaged over the waits).
-    EXPECT_GE(failed, 3);
+    // The next blank is always at least a quarter second away (Xvfb counts a blank from half a
+    // period before it), so every wait gives up, none later than its bound (plus room for this
+    // machine's stalls, averaged over the waits).
+    EXPECT_EQ(failed, 5);
     EXPECT_LT(elapsed, 5 * (X11RetraceDevice::kLongestWaitNs + 20'000'000));
 }
 
