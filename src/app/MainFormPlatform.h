@@ -33,6 +33,9 @@ struct MainFormPlatform {
     // the program drawing nowhere.
     std::function<std::unique_ptr<present::Presenter>(uintptr_t window, int originX, int originY, double scale)> makePresenter;
     display::DisplayFacts* display { nullptr };
+    // Makes the retrace device for the drawing area's native window; when unset, or when it
+    // returns null, `retraceDevice` is used.
+    std::function<std::unique_ptr<retrace::RetraceDevice>(uintptr_t window)> makeRetraceDevice;
     retrace::RetraceDevice* retraceDevice { nullptr };
     process::ProcessControl* process { nullptr };
     message::MessageBoxes* messageBoxes { nullptr };

@@ -10,6 +10,7 @@
 #include "platform/display/DisplayFacts.h"
 #include "platform/present/Presenter.h"
 #include "platform/process/ProcessControl.h"
+#include "platform/retrace/RetraceDevice.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
@@ -61,6 +62,10 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     if (m_platform.makePresenter)
         m_presenter = m_platform.makePresenter(window, PanelInset, PanelInset, Drawing->devicePixelRatioF());
     PaintDC = m_presenter.get();
+    if (m_platform.makeRetraceDevice)
+        m_retraceDevice = m_platform.makeRetraceDevice(window);
+    if (m_retraceDevice)
+        m_platform.retraceDevice = m_retraceDevice.get();
 
     RefreshHz = m_platform.display->refreshHz();
     ClockHz = double(RefreshHz);
@@ -159,7 +164,9 @@ void TMainForm::FirstIdle()
     Canvas->CurrentTest = 0;
     Canvas->FrameReady = false;
     RunAction(QStringLiteral("Start"));
-    bool toolPresent = m_platform.process->fileExists(kRetraceToolName);
+    std::optional<std::string> tool = FindRetraceTool(*m_platform.process);
+    bool toolPresent = tool.has_value();
+    RetraceTool = tool.value_or(std::string());
     mitVRetrace->menuAction()->setVisible(toolPresent);
     if (toolPresent)
         actVRInstallExecute(-1);

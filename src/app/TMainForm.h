@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -67,6 +68,8 @@ public:
     std::unique_ptr<CDlpCanvas> Canvas;
     std::unique_ptr<CNbcTimer> Clock;
     QVariant DocumentUrl;
+    // Where the first idle step found the registration tool; the retrace commands start it from there.
+    std::string RetraceTool;
 
     // Controls.
     TabControl* TabsPanel { nullptr };
@@ -160,6 +163,7 @@ private:
 
     MainFormPlatform m_platform;
     std::unique_ptr<present::Presenter> m_presenter;
+    std::unique_ptr<retrace::RetraceDevice> m_retraceDevice;
     bool m_inTabChange { false };
     // Shared pointers so this header need not see the tools' classes.
     std::shared_ptr<tools::Profiler> m_profileTool;

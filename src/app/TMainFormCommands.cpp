@@ -310,10 +310,6 @@ void TMainForm::TabsChange(int index)
     RunAction(QStringLiteral("Start"));
 }
 
+// The retrace commands are in TMainFormRetrace.cpp, the tools' in TMainFormTools.cpp.
 void TMainForm::actCaptureExecute() { CaptureTool().Execute(); }
 void TMainForm::actProfileExecute() { ProfileTool().Run(); }
-
-// The retrace mode comes with its own pieces; until then its commands do nothing.
-void TMainForm::actVRInstallExecute(intptr_t) { }
-void TMainForm::actVRUninstallExecute() { }
-void TMainForm::actVRToggleExecute() { }

@@ -1,17 +1,20 @@
-// The program's entry point: the choice of the X11 platform (PlatformChoice.h), the application object, the main window
-// on the real platform pieces (the X11 presenter, Qt's display facts, the process control, the
-// retrace device), the message loop, and the last-resort display of an exception that escapes the
-// loop.
+// The program's entry point: the choice of the X11 platform (PlatformChoice.h), the application
+// object, the main window on the real platform pieces (the X11 presenter and retrace device, Qt's
+// display facts, the process control), the message loop, and the last-resort display of an
+// exception that escapes the loop.
 #include "app/Application.h"
 #include "app/PlatformChoice.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
 #include "app/TMainForm.h"
 
+#include "platform/clock/MonotonicCounter.h"
+#include "platform/clock/ThreadTimerService.h"
 #include "platform/present/NullPresenter.h"
 #include "platform/present/X11Presenter.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
+#include "platform/retrace/X11RetraceDevice.h"
 #include "tools/DesktopIdentity.h"
 #include "tools/TfrmCapture.h"
 
@@ -25,20 +28,39 @@
 
 namespace {
 
+// The X11 presenter, kept so the retrace device made next can tell it which blank each wait
+// returned at. Both live as long as the main window.
+present::X11Presenter* g_x11Presenter = nullptr;
+
 std::unique_ptr<present::Presenter> MakePresenter(uintptr_t window, int originX, int originY, double scale)
 {
     QString const platform = QGuiApplication::platformName();
     std::string reason = "the window system is " + platform.toStdString() + ", not X11";
     if (platform == QStringLiteral("xcb")) {
         if (auto presenter = present::X11Presenter::create(
-                uint32_t(window), originX, originY, {}, present::X11Presenter::Transport::SharedMemoryIfAvailable, scale, &reason))
+                uint32_t(window), originX, originY, {}, present::X11Presenter::Transport::SharedMemoryIfAvailable, scale, &reason)) {
+            g_x11Presenter = presenter.get();
             return presenter;
+        }
     }
     std::string const text = "Cannot draw into the window through X11 (" + reason + "); the pictures are not shown.";
     std::fprintf(stderr, "korale: %s\n", text.c_str());
     if (!IsHeadlessPlatform(platform.toStdString()))
         QtMessageBoxes().show(text, "Brevan Vantor", message::Icon::None);
     return std::make_unique<present::NullPresenter>();
+}
+
+// The retrace device of the drawing area's window: on X11 the one that waits for its monitor's
+// vertical blank; elsewhere none opens.
+std::unique_ptr<retrace::RetraceDevice> MakeRetraceDevice(uintptr_t window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        auto device = std::make_unique<retrace::X11RetraceDevice>(uint32_t(window));
+        if (g_x11Presenter)
+            g_x11Presenter->setBlankSource(device.get());
+        return device;
+    }
+    return std::make_unique<retrace::NoRetraceDevice>();
 }
 
 }
@@ -60,15 +82,19 @@ int main(int argc, char** argv)
     try {
         QtDisplayFacts display(QGuiApplication::primaryScreen());
         QtMessageBoxes messageBoxes;
-        process::PosixProcessControl process;
-        retrace::NoRetraceDevice retraceDevice;
+        // One timer service for the clock and the priorities: the real-time class reaches the
+        // clock's thread through it.
+        clocks::ThreadTimerService& timers = clocks::ThreadTimerService::instance();
+        process::PosixProcessControl process(timers);
 
         MainFormPlatform platform;
         platform.makePresenter = MakePresenter;
         platform.display = &display;
-        platform.retraceDevice = &retraceDevice;
+        platform.makeRetraceDevice = MakeRetraceDevice;
         platform.process = &process;
         platform.messageBoxes = &messageBoxes;
+        platform.timerService = &timers;
+        platform.counter = &clocks::MonotonicCounter::instance();
 
         TMainForm mainForm(std::move(platform));
         // The capture settings dialog, hidden until the Capture command shows it; the window owns it.

@@ -16,9 +16,9 @@ std::vector<std::string> ToolArguments(char verb, std::string const& folder)
     return { option, "/c", folder + retrace::kRetraceDriverName + ".SYS" };
 }
 
-bool RunRetraceTool(process::ProcessControl& processes, char verb, std::string const& folder, uint32_t waitMs)
+bool RunRetraceTool(process::ProcessControl& processes, std::string const& tool, char verb, std::string const& folder, uint32_t waitMs)
 {
-    auto const started = processes.startProcess(processes.programFolder() + kRetraceToolName, ToolArguments(verb, folder));
+    auto const started = processes.startProcess(tool, ToolArguments(verb, folder));
     if (!started)
         return false;
     processes.waitForProcess(*started, waitMs);
@@ -57,9 +57,22 @@ bool WaitForRetrace(retrace::RetraceDevice& device, int32_t handle)
     return device.control(handle, IOCTL_RETRACE_WAIT, &input, sizeof input, nullptr, 0);
 }
 
-bool RegisterRetraceDriver(process::ProcessControl& processes, uint32_t waitMs)
+std::optional<std::string> FindRetraceTool(process::ProcessControl& processes)
 {
-    return RunRetraceTool(processes, 'i', processes.programFolder(), waitMs);
+    if (processes.fileExists(kRetraceToolName))
+        return std::string("./") + kRetraceToolName;
+    std::string const besideProgram = processes.programFolder() + kRetraceToolName;
+    if (processes.fileExists(besideProgram))
+        return besideProgram;
+    return std::nullopt;
 }
 
-bool UnregisterRetraceDriver(process::ProcessControl& processes, uint32_t waitMs) { return RunRetraceTool(processes, 'u', "", waitMs); }
+bool RegisterRetraceDriver(process::ProcessControl& processes, std::string const& tool, uint32_t waitMs)
+{
+    return RunRetraceTool(processes, tool, 'i', processes.programFolder(), waitMs);
+}
+
+bool UnregisterRetraceDriver(process::ProcessControl& processes, std::string const& tool, uint32_t waitMs)
+{
+    return RunRetraceTool(processes, tool, 'u', "", waitMs);
+}

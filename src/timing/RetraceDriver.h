@@ -1,7 +1,7 @@
 // RetraceDriver: the client side of the vertical-retrace driver. It opens and closes the driver
 // through a RetraceDevice, checks that it works (QUERY, then TEST), waits for a retrace (WAIT),
-// and registers or removes the driver by running the registration tool `regdrv` that lies beside
-// the program.
+// and registers or removes the driver by running the registration tool `regdrv`, found in the
+// current directory or beside the program.
 //
 // Our platform takes the branch the driver's home platform takes for its NT family: the driver
 // is registered by the tool before it can be opened, and opened for reading and writing by name
@@ -11,6 +11,8 @@
 #include "platform/retrace/RetraceDevice.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace process {
 class ProcessControl;
@@ -20,7 +22,7 @@ using retrace::IOCTL_RETRACE_QUERY;
 using retrace::IOCTL_RETRACE_TEST;
 using retrace::IOCTL_RETRACE_WAIT;
 
-// The registration tool's file name, in the program's folder.
+// The registration tool's file name, looked for in the current directory, then in the program's folder.
 inline constexpr char kRetraceToolName[] = "regdrv";
 // How long registration waits for the tool before going on without it.
 inline constexpr uint32_t kRetraceToolWaitMs = 10000;
@@ -36,9 +38,14 @@ bool ProbeRetraceDriver(retrace::RetraceDevice& device, int32_t handle);
 // device carried it out; the plane is shown either way.
 bool WaitForRetrace(retrace::RetraceDevice& device, int32_t handle);
 
-// Run `regdrv /i /c <program folder>VRETRACE.SYS` (register) or `regdrv /u /c VRETRACE.SYS`
-// (remove) and wait up to `waitMs` for it. False only when the tool could not be started; its
-// exit status and a time-out are not looked at, since only opening the driver afterwards tells
-// whether it worked.
-bool RegisterRetraceDriver(process::ProcessControl& processes, uint32_t waitMs = kRetraceToolWaitMs);
-bool UnregisterRetraceDriver(process::ProcessControl& processes, uint32_t waitMs = kRetraceToolWaitMs);
+// The path to start the registration tool by: "./regdrv" when it is in the current directory,
+// else the one in the program's folder; nothing when neither exists. A program started from a
+// shell anywhere, or installed, still finds the tool installed beside it.
+std::optional<std::string> FindRetraceTool(process::ProcessControl& processes);
+
+// Run `<tool> /i /c <program folder>VRETRACE.SYS` (register) or `<tool> /u /c VRETRACE.SYS`
+// (remove), `tool` being where FindRetraceTool found it, and wait up to `waitMs` for it. False
+// only when the tool could not be started; its exit status and a time-out are not looked at,
+// since only opening the driver afterwards tells whether it worked.
+bool RegisterRetraceDriver(process::ProcessControl& processes, std::string const& tool, uint32_t waitMs = kRetraceToolWaitMs);
+bool UnregisterRetraceDriver(process::ProcessControl& processes, std::string const& tool, uint32_t waitMs = kRetraceToolWaitMs);

@@ -207,6 +207,8 @@ void CommandsTest::popupMarks()
 {
     MainFormHarness h(60, MainFormHarness::Idle::Wait);
     h.process.existingFiles.insert(kRetraceToolName);
+    // No device registered: the silent attempt leaves the mode Closed.
+    h.retraceDevice.setPresence(retrace::FakeRetraceDevice::Presence::Absent);
     h.form->FirstIdle();
     TMainForm& form = *h.form;
     QVERIFY(h.status().endsWith("(RIGHT-CLICK FOR OPTIONS)"));

@@ -1,7 +1,7 @@
 // MainFormHarness: see MainFormHarness.h.
 #include "MainFormHarness.h"
 
-MainFormHarness::MainFormHarness(int refreshHz, Idle idle)
+MainFormHarness::MainFormHarness(int refreshHz, Idle idle, process::ProcessControl* processOverride, retrace::RetraceDevice* device)
     : display(refreshHz)
 {
     MainFormPlatform platform;
@@ -11,8 +11,8 @@ MainFormHarness::MainFormHarness(int refreshHz, Idle idle)
         return memory;
     };
     platform.display = &display;
-    platform.retraceDevice = &retraceDevice;
-    platform.process = &process;
+    platform.retraceDevice = device ? device : &retraceDevice;
+    platform.process = processOverride ? processOverride : &process;
     platform.messageBoxes = &boxes;
     platform.timerService = &timers;
     platform.counter = &counter;

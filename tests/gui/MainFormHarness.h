@@ -22,7 +22,9 @@
 
 struct MainFormHarness {
     enum class Idle { Run, Wait };
-    explicit MainFormHarness(int refreshHz = 60, Idle idle = Idle::Run);
+    // `process` and `device` stand in for the fakes below when given (the fakes stay unused).
+    explicit MainFormHarness(
+        int refreshHz = 60, Idle idle = Idle::Run, process::ProcessControl* process = nullptr, retrace::RetraceDevice* device = nullptr);
     ~MainFormHarness();
 
     bool running() const { return form->Clock->TimerId != 0; }

@@ -28,12 +28,16 @@ struct PresentedFrame {
 class MemoryPresenter final : public Presenter {
 public:
     bool present(raster::Surface const& image, uint32_t mask, int x, int y) override;
+    // Memory has no blank to wait for: the timing is only kept, for tests to read.
+    void setTiming(Timing timing) override { m_timing = timing; }
+    Timing timing() const { return m_timing.load(); }
 
     int count() const { return m_count.load(); }
     PresentedFrame last() const;
     void clear();
 
 private:
+    std::atomic<Timing> m_timing { Timing::Immediate };
     std::atomic<int> m_count { 0 };
     mutable std::mutex m_mutex;
     PlaneBlit m_blit;

@@ -16,9 +16,17 @@ namespace present {
 // Keeps every channel: the full-colour picture.
 inline constexpr uint32_t kFullColour = 0x00FFFFFF;
 
+// When a presented image reaches the screen: as soon as the server gets it, or at the display's
+// next vertical blank, so that it never tears (retrace mode).
+enum class Timing { Immediate, NextBlank };
+
 class Presenter {
 public:
     virtual ~Presenter() = default;
+
+    // Switches the timing of the following present() calls. Called from the window thread while
+    // present() may run on the clock thread; a presenter with only one timing ignores it.
+    virtual void setTiming(Timing) { }
 
     // Shows `image` with every pixel ANDed with `mask` (0x00RRGGBB), its top-left corner at (x, y)
     // of the target. Returns whether the copy reached the target.

@@ -120,6 +120,7 @@ std::unique_ptr<X11Presenter> X11Presenter::create(
 
     std::unique_ptr<X11Presenter> presenter(new X11Presenter(connection, window, gc, depth, originX, originY, order, path, scale));
     presenter->m_completionEvent = completionEvent;
+    presenter->m_display = display;
     return presenter;
 }
 
@@ -170,6 +171,8 @@ bool X11Presenter::present(raster::Surface const& image, uint32_t mask, int x, i
     m_lastX = int16_t(windowX);
     m_lastY = int16_t(windowY);
     ByteOrder const order = m_order == PixelOrder::ServerMatchesMemory ? ByteOrder::Native : ByteOrder::Swapped;
+    if (std::optional<bool> queued = presentAtNextBlank(image, mask, order))
+        return *queued && earlierPutOk;
 
     if (m_path == Path::SharedMemory) {
         if (ensureSegment(m_blit.devicePixels() * 4)) {
@@ -190,12 +193,16 @@ bool X11Presenter::repaint()
 {
     if (xcb_connection_has_error(m_connection) || m_lastWidth == 0)
         return false;
+    if (std::optional<bool> again = repaintAtNextBlank())
+        return *again;
     bool earlierPutOk = waitForPendingPut();
     return putLast() && earlierPutOk;
 }
 
 bool X11Presenter::finish()
 {
+    if (m_queue)
+        m_queue->finish();
     waitForPendingPut();
     return m_lastPutOk && !xcb_connection_has_error(m_connection);
 }

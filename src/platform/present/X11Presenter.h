@@ -14,11 +14,15 @@
 // shared segment (PlaneBlit), so the picture fills the window whatever the scale.
 #pragma once
 
+#include "platform/present/BlankSource.h"
 #include "platform/present/PlaneBlit.h"
 #include "platform/present/Presenter.h"
+#include "platform/present/X11PresentQueue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +66,22 @@ public:
 
     Path path() const { return m_path; }
 
+    // NextBlank hands each plane to the server for the next vertical blank (X11PresentQueue,
+    // made on first use); where that cannot be done, planes are put at once as before.
+    void setTiming(Timing timing) override;
+    // The blanks that got no new plane, one, or more, since planes first went for the blank.
+    X11PresentQueue::BlankCounts blankCounts() const;
+    // The queue's completions go to `log` from now on (see X11PresentQueue::setCompletionLog).
+    // Call before switching to NextBlank.
+    void setCompletionLog(std::vector<X11PresentQueue::Completion>* log) { m_completionLog = log; }
+    // The retrace device whose waits precede the planes: a plane goes for the blank after the one
+    // the last wait returned at. Without one, the queue works the next blank out itself.
+    void setBlankSource(BlankSource const* source) { m_blankSource = source; }
+
 private:
+    std::optional<bool> presentAtNextBlank(raster::Surface const& image, uint32_t mask, ByteOrder order);
+    std::optional<bool> repaintAtNextBlank();
+    uint64_t blankAfterWait() const;
     enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
 
     X11Presenter(xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order,
@@ -107,6 +126,17 @@ private:
     int m_lastHeight { 0 };
     int16_t m_lastX { 0 };
     int16_t m_lastY { 0 };
+
+    // Presenting at the next blank (X11PresenterTiming.cpp). The queue is made and used only by
+    // the presenting thread; once made it stays, so its counts can be read from any thread.
+    std::string m_display;
+    std::atomic<Timing> m_timing { Timing::Immediate };
+    std::unique_ptr<X11PresentQueue> m_queue;
+    std::atomic<X11PresentQueue const*> m_countedQueue { nullptr };
+    bool m_queueRefused { false };
+    bool m_lastWentToQueue { false };
+    std::vector<X11PresentQueue::Completion>* m_completionLog { nullptr };
+    BlankSource const* m_blankSource { nullptr };
 };
 
 }

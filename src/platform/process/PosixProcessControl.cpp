@@ -24,6 +24,15 @@ namespace {
 // The process's priority class as last set; the process starts in the normal class.
 std::atomic<int32_t> currentPriorityClass { kNormalPriorityClass };
 
+// The scheduling of this thread when a normal priority was last read here. Setting the normal
+// priority puts exactly that back (a batch thread stays batch), not merely the default policy.
+struct NormalScheduling {
+    bool read { false };
+    int policy { SCHED_OTHER };
+    sched_param param {};
+};
+thread_local NormalScheduling normalScheduling;
+
 }
 
 PosixProcessControl::PosixProcessControl()
@@ -51,7 +60,10 @@ int32_t PosixProcessControl::threadPriority()
     sched_param param {};
     if (pthread_getschedparam(pthread_self(), &policy, &param) != 0)
         return kThreadPriorityNormal;
-    return policy == SCHED_FIFO || policy == SCHED_RR ? kThreadPriorityTimeCritical : kThreadPriorityNormal;
+    if (policy == SCHED_FIFO || policy == SCHED_RR)
+        return kThreadPriorityTimeCritical;
+    normalScheduling = { true, policy, param };
+    return kThreadPriorityNormal;
 }
 
 bool PosixProcessControl::setThreadPriority(int32_t priority)
@@ -61,6 +73,9 @@ bool PosixProcessControl::setThreadPriority(int32_t priority)
     if (priority >= kThreadPriorityTimeCritical) {
         policy = SCHED_FIFO;
         param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    } else if (normalScheduling.read) {
+        policy = normalScheduling.policy;
+        param = normalScheduling.param;
     }
     return pthread_setschedparam(pthread_self(), policy, &param) == 0;
 }

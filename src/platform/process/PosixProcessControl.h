@@ -3,7 +3,8 @@
 // Priorities follow the mapping the program uses everywhere: the real-time priority class makes
 // the clock's timer threads SCHED_FIFO (through the timer service they run on), any other class
 // returns them to normal scheduling; the time-critical thread priority makes the calling thread
-// SCHED_FIFO at the highest priority, any other value returns it to normal scheduling. Without
+// SCHED_FIFO at the highest priority, any other value returns it to normal scheduling (the very
+// policy read there when the thread's priority was last read as normal). Without
 // CAP_SYS_NICE the kernel refuses SCHED_FIFO and the threads simply stay as they were. The
 // priority class is process-wide state, kept here because Linux has no such thing.
 //

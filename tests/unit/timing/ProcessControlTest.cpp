@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 using process::PosixProcessControl;
@@ -67,6 +69,25 @@ TEST(RetracePriority, ThreadPriorityIsRestoredExactly)
         EXPECT_EQ(processes.threadPriority(), raised ? process::kThreadPriorityTimeCritical : saved);
         processes.setThreadPriority(saved);
         EXPECT_EQ(processes.threadPriority(), saved);
+    });
+    window.join();
+}
+
+// A window thread that started as a batch thread goes back to batch, not to the default policy.
+TEST(RetracePriority, NormalPriorityRestoresTheSchedulingReadBefore)
+{
+    std::thread window([] {
+        sched_param none {};
+        ASSERT_EQ(pthread_setschedparam(pthread_self(), SCHED_BATCH, &none), 0);
+        PosixProcessControl processes;
+        int32_t const saved = processes.threadPriority();
+        EXPECT_EQ(saved, process::kThreadPriorityNormal);
+        processes.setThreadPriority(process::kThreadPriorityTimeCritical);
+        processes.setThreadPriority(saved);
+        int policy = -1;
+        sched_param param {};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+        EXPECT_EQ(policy, SCHED_BATCH);
     });
     window.join();
 }

@@ -147,7 +147,8 @@ TEST_P(RetraceDriverTool, RunsTheToolBesideTheProgram)
     processes.startOutcome = row.start;
     processes.waitResult = row.wait;
 
-    bool const result = row.run == ToolRun::Register ? RegisterRetraceDriver(processes) : UnregisterRetraceDriver(processes);
+    std::string const tool = "/opt/korale dir/regdrv";
+    bool const result = row.run == ToolRun::Register ? RegisterRetraceDriver(processes, tool) : UnregisterRetraceDriver(processes, tool);
     EXPECT_EQ(result, row.result);
 
     ASSERT_EQ(processes.started.size(), 1u);
@@ -179,10 +180,33 @@ INSTANTIATE_TEST_SUITE_P(timing, RetraceDriverTool,
 TEST(RetraceDriverTool, WaitIsShortenedOnRequest)
 {
     process::FakeProcessControl processes;
-    EXPECT_TRUE(RegisterRetraceDriver(processes, 25));
+    EXPECT_TRUE(RegisterRetraceDriver(processes, "./regdrv", 25));
     ASSERT_EQ(processes.waited.size(), 1u);
     EXPECT_EQ(processes.waited[0].timeoutMs, 25u);
+    EXPECT_EQ(processes.started[0].program, "./regdrv");
     EXPECT_EQ(processes.started[0].commandLine(), "/i /c /opt/korale/VRETRACE.SYS");
 }
+
+struct FindRow {
+    char const* name;
+    std::vector<std::string> files;
+    std::optional<std::string> found;
+};
+
+class RetraceDriverFindTool : public testing::TestWithParam<FindRow> { };
+
+// The tool is started from where it was found, so the command runs the same file the menu saw.
+TEST_P(RetraceDriverFindTool, CurrentDirectoryThenBesideTheProgram)
+{
+    process::FakeProcessControl processes;
+    processes.existingFiles.insert(GetParam().files.begin(), GetParam().files.end());
+    EXPECT_EQ(FindRetraceTool(processes), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(timing, RetraceDriverFindTool,
+    testing::Values(FindRow { "Nowhere", {}, std::nullopt }, FindRow { "CurrentDirectory", { "regdrv" }, "./regdrv" },
+        FindRow { "BesideTheProgram", { "/opt/korale/regdrv" }, "/opt/korale/regdrv" },
+        FindRow { "BothPreferTheCurrentDirectory", { "regdrv", "/opt/korale/regdrv" }, "./regdrv" }),
+    [](testing::TestParamInfo<FindRow> const& info) { return std::string(info.param.name); });
 
 }
