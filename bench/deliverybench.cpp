@@ -659,5 +659,8 @@ int main(int argc, char** argv)
         std::printf(" ticks=%lld skipped=%lld\n", ticks, skipped);
     else
         std::printf(" ticks=na skipped=na\n");
+    // What the program said, after the figures, so that a warning of its own is not lost.
+    std::fflush(stdout);
+    std::fputs(child.stderrText.c_str(), stderr);
     return 0;
 }
