@@ -13,10 +13,13 @@
 //   stall_gaps     gaps above 20 ms: the machine stalled (a VM pause, or no core for the program or
 //                  the server); missing_in_stalls estimates the planes they cost, and
 //                  delivered_excl_stalls_pct the delivery with them said apart
+//   stall_ms       the time the stalls held up the puts (each stall gap less one period), to set
+//                  against the hypervisor's steal: steal_pct of all cores over the window
 //   cpu_pct        the program's CPU time over the window, in % of one core (/proc/<pid>/stat)
 //   server_cpu_pct the X server's, when its process is found by its display argument
 //   clock_cpu_pct / clock_runq_ms  the clock thread's CPU and its time waiting for a core
-//   steal_pct / busy_pct            the machine's hypervisor steal and load over the window
+//   steal_pct / steal_ms / busy_pct the machine's hypervisor steal (share of all cores, and time
+//                                   summed over the cores) and its load over the window
 //   ticks / skipped                 the clock's delivered ticks and skipped deadlines since its
 //                                   last start, as the program reports them on standard error at exit
 //
@@ -24,7 +27,6 @@
 //                             [--settle S] [--refresh R]
 // --refresh is the rate Ctrl+8 sets (what the program takes as the display's rate: 60 under Xvfb).
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -612,11 +614,13 @@ int main(int argc, char** argv)
     double maxGap = 0;
     int stallGaps = 0;
     double stallMissing = 0;
+    double stallMs = 0;
     for (std::size_t i = 1; i < puts.size(); ++i) {
         double const gap = double(puts[i] - puts[i - 1]);
         maxGap = std::max(maxGap, gap);
         if (gap > kStallMs) {
             ++stallGaps;
+            stallMs += gap - periodMs;
             stallMissing += std::max(0.0, std::round(gap / periodMs) - 1);
         }
     }
@@ -643,17 +647,17 @@ int main(int argc, char** argv)
     double const machineTotal = double(std::max(1LL, machineEnd.total - machineStart.total));
 
     std::printf("hz=%g picture=%s delivered_pct=%.2f max_gap_ms=%.0f cpu_pct=%.1f stall_gaps=%d missing=%.0f missing_in_stalls=%.0f "
-                "delivered_excl_stalls_pct=%.2f puts=%zu rate_hz=%.2f server_cpu_pct=",
+                "delivered_excl_stalls_pct=%.2f stall_ms=%.0f puts=%zu rate_hz=%.2f server_cpu_pct=",
         options.hz, options.picture.c_str(), 100.0 * double(puts.size()) / expected, maxGap,
         elapsed > 0 ? 100.0 * double(cpuEnd - cpuStart) / tick / elapsed : 0.0, stallGaps, missing, stallMissing,
-        100.0 * double(puts.size()) / std::max(1.0, expected - stallMissing), puts.size(), double(puts.size()) / options.seconds);
+        100.0 * double(puts.size()) / std::max(1.0, expected - stallMissing), stallMs, puts.size(), double(puts.size()) / options.seconds);
     if (server)
         std::printf("%.1f", elapsed > 0 ? 100.0 * double(serverEnd - serverStart) / tick / elapsed : 0.0);
     else
         std::printf("na");
-    std::printf(" clock_cpu_pct=%.1f clock_runq_ms=%.1f steal_pct=%.1f busy_pct=%.1f",
+    std::printf(" clock_cpu_pct=%.1f clock_runq_ms=%.1f steal_pct=%.1f steal_ms=%.0f busy_pct=%.1f",
         elapsed > 0 ? 100.0 * double(clockCpu) / tick / elapsed : 0.0, double(clockRunQueue) / 1e6,
-        100.0 * double(machineEnd.steal - machineStart.steal) / machineTotal,
+        100.0 * double(machineEnd.steal - machineStart.steal) / machineTotal, 1000.0 * double(machineEnd.steal - machineStart.steal) / tick,
         100.0 * (1.0 - double(machineEnd.idle - machineStart.idle) / machineTotal));
     if (ticks >= 0)
         std::printf(" ticks=%lld skipped=%lld\n", ticks, skipped);
