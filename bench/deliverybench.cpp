@@ -10,7 +10,7 @@
 //   picture        crosshatch or wheel
 //   delivered_pct  puts seen / (hz x seconds of server time)
 //   max_gap_ms     the longest time between two puts (server timestamps, whole milliseconds)
-//   stall_gaps     gaps above 20 ms: the machine stalled (a VM pause, or no core for the program or
+//   stall_gaps     gaps above 20 ms (and above 1.5 periods): the machine stalled (a VM pause, or no core for the program or
 //                  the server); missing_in_stalls estimates the planes they cost, and
 //                  delivered_excl_stalls_pct the delivery with them said apart
 //   stall_ms       the time the stalls held up the puts (each stall gap less one period), to set
@@ -615,10 +615,13 @@ int main(int argc, char** argv)
     int stallGaps = 0;
     double stallMissing = 0;
     double stallMs = 0;
+    // Above 20 ms, and at slow clocks above one and a half periods, so that an ordinary gap of a
+    // clock below 75 Hz is not taken for a stall.
+    double const stallAbove = std::max(kStallMs, 1.5 * periodMs);
     for (std::size_t i = 1; i < puts.size(); ++i) {
         double const gap = double(puts[i] - puts[i - 1]);
         maxGap = std::max(maxGap, gap);
-        if (gap > kStallMs) {
+        if (gap > stallAbove) {
             ++stallGaps;
             stallMs += gap - periodMs;
             stallMissing += std::max(0.0, std::round(gap / periodMs) - 1);
@@ -663,6 +666,11 @@ int main(int argc, char** argv)
         std::printf(" ticks=%lld skipped=%lld\n", ticks, skipped);
     else
         std::printf(" ticks=na skipped=na\n");
+    // A rate far from the request means the keys did not reach the program as meant.
+    double const rate = double(puts.size()) / options.seconds;
+    if (std::fabs(rate - options.hz) > 0.25 * options.hz)
+        std::fprintf(
+            stderr, "korale_deliverybench: the puts came at %.1f Hz, not near %g Hz: did the clock keys arrive?\n", rate, options.hz);
     // What the program said, after the figures, so that a warning of its own is not lost.
     std::fflush(stdout);
     std::fputs(child.stderrText.c_str(), stderr);
