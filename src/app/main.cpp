@@ -15,6 +15,7 @@
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
 #include "platform/retrace/X11RetraceDevice.h"
+#include "timing/CNbcTimer.h"
 #include "tools/DesktopIdentity.h"
 #include "tools/TfrmCapture.h"
 
@@ -106,6 +107,11 @@ int main(int argc, char** argv)
         }
         mainForm.show();
         app.exec();
+        // The clock's own account of its last run, for the delivery benchmark and for anyone who
+        // wonders why planes went missing: deadlines it could not keep are skipped, not made up.
+        if (CNbcTimer const& clock = *mainForm.Clock; clock.TickCount() > 0)
+            std::fprintf(stderr, "korale: clock at %g Hz: %llu ticks, %llu deadlines skipped\n", clock.Frequency,
+                (unsigned long long)clock.TickCount(), (unsigned long long)clock.SkippedTicks());
     } catch (std::exception const& error) {
         Application::ShowException(error.what());
     } catch (...) {
