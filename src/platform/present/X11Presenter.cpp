@@ -1,14 +1,14 @@
 // X11Presenter: see X11Presenter.h.
 //
-// Reusing the shared segment safely. The server reads the segment after ShmPutImage has left our
+// Reusing the shared segments safely. The server reads a segment after ShmPutImage has left our
 // hands, so the next write into it has to wait until the server is done. We ask for the
-// ShmCompletion event on every put and wait for it only right before the segment is written again
-// (or detached). At 280 Hz that is 3.57 ms later, while the server's copy takes about 0.1 ms, so the
-// event is already queued and the wait is a read from the socket: the tick never blocks on the
-// server. A checked put answered by a round trip would block every tick for the server's copy and
-// two context switches; two alternating segments would still need the same completion tracking to be
-// correct (nothing else says when the server let go of one) and would double the memory. The price of
-// the deferred wait is that a failed put (the window is gone) is reported one call later.
+// ShmCompletion event on every put (it names its segment) and take in whatever events have arrived at
+// each present without waiting. Three segments are used in turn, so a tick blocks on the server only
+// when the server is three puts behind: at 280 Hz a single segment made 1-3 % of ticks wait for a
+// server that got no processor on a loaded machine, for up to 56 ms, and each such wait cost planes;
+// with three the waits over 1 ms fell tenfold. A checked put answered by a round trip would block
+// every tick. The price of the deferred completion is that a failed put (the window is gone) is
+// reported one call later.
 #include "platform/present/X11Presenter.h"
 
 #include <algorithm>
@@ -141,9 +141,9 @@ X11Presenter::X11Presenter(xcb_connection_t* connection, uint32_t window, uint32
 
 X11Presenter::~X11Presenter()
 {
-    // The server may still be reading the segment; let it finish before the segment goes away.
-    waitForPendingPut();
-    releaseSegment();
+    // The server may still be reading the segments; let it finish before they go away.
+    waitFor(-1);
+    releaseSegments();
     xcb_free_gc(m_connection, m_gc);
     xcb_flush(m_connection);
     xcb_disconnect(m_connection);
@@ -164,8 +164,9 @@ bool X11Presenter::present(raster::Surface const& image, uint32_t mask, int x, i
         || m_blit.deviceHeight() > std::numeric_limits<uint16_t>::max())
         return false;
 
-    // The segment (or the plain buffer) may still be read by the server for the previous put.
-    bool earlierPutOk = waitForPendingPut();
+    // What the server has said since the last present: completions free segments, errors report
+    // failed puts.
+    bool earlierPutOk = drainEvents() && m_lastPutOk;
     m_lastWidth = m_blit.deviceWidth();
     m_lastHeight = m_blit.deviceHeight();
     m_lastX = int16_t(windowX);
@@ -175,13 +176,16 @@ bool X11Presenter::present(raster::Surface const& image, uint32_t mask, int x, i
         return *queued && earlierPutOk;
 
     if (m_path == Path::SharedMemory) {
-        if (ensureSegment(m_blit.devicePixels() * 4)) {
-            m_blit.write(image, mask, m_alpha, order, static_cast<uint32_t*>(m_segmentMemory), std::size_t(m_lastWidth));
-            return putShared() && earlierPutOk;
+        if (ensureSegments(m_blit.devicePixels() * 4)) {
+            int const next = (m_current + 1) % kSegments;
+            if (!waitFor(next))
+                return false;
+            m_blit.write(image, mask, m_alpha, order, static_cast<uint32_t*>(m_segments[next].memory), std::size_t(m_lastWidth));
+            return putShared(next) && earlierPutOk;
         }
         // The server would not attach a segment (or we could not make one): it will not start
         // working later, so stay on the plain path from now on.
-        releaseSegment();
+        releaseSegments();
         m_path = Path::PlainPut;
     }
     m_plainImage.resize(m_blit.devicePixels());
@@ -195,7 +199,7 @@ bool X11Presenter::repaint()
         return false;
     if (std::optional<bool> again = repaintAtNextBlank())
         return *again;
-    bool earlierPutOk = waitForPendingPut();
+    bool earlierPutOk = waitFor(-1) && m_lastPutOk;
     return putLast() && earlierPutOk;
 }
 
@@ -203,25 +207,27 @@ bool X11Presenter::finish()
 {
     if (m_queue)
         m_queue->finish();
-    waitForPendingPut();
+    waitFor(-1);
     return m_lastPutOk && !xcb_connection_has_error(m_connection);
 }
 
 bool X11Presenter::putLast()
 {
-    if (m_path == Path::SharedMemory && m_segmentMemory)
-        return putShared();
+    if (m_path == Path::SharedMemory && m_current >= 0 && m_segments[m_current].memory)
+        return putShared(m_current);
     if (m_plainImage.size() == std::size_t(m_lastWidth) * std::size_t(m_lastHeight))
         return putPlain();
     return false;
 }
 
-bool X11Presenter::putShared()
+bool X11Presenter::putShared(int segment)
 {
+    Segment& used = m_segments[segment];
     xcb_void_cookie_t cookie = xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(m_lastWidth), uint16_t(m_lastHeight), 0, 0,
-        uint16_t(m_lastWidth), uint16_t(m_lastHeight), m_lastX, m_lastY, m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_segment, 0);
-    m_putPending = true;
-    m_pendingSequence = cookie.sequence;
+        uint16_t(m_lastWidth), uint16_t(m_lastHeight), m_lastX, m_lastY, m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, used.id, 0);
+    used.pending = true;
+    used.sequence = cookie.sequence;
+    m_current = segment;
     m_lastPutOk = true; // until the server says otherwise
     return xcb_flush(m_connection) > 0;
 }
@@ -259,77 +265,113 @@ bool X11Presenter::putPlain()
     return m_lastPutOk;
 }
 
-bool X11Presenter::waitForPendingPut()
+// Nothing but our completions and the errors of our unchecked requests arrives here: the connection
+// selects no input and the graphics context raises no exposures.
+void X11Presenter::handle(void const* received)
 {
-    if (!m_putPending)
-        return true;
-    m_putPending = false;
-    // Nothing but our completions and the errors of our unchecked requests arrives here: the
-    // connection selects no input and the graphics context raises no exposures.
-    for (;;) {
+    auto const* event = static_cast<xcb_generic_event_t const*>(received);
+    uint8_t const type = event->response_type & 0x7F;
+    if (type == 0) {
+        // A failed ShmPutImage sends its error instead of the completion.
+        auto const* error = reinterpret_cast<xcb_generic_error_t const*>(event);
+        for (Segment& segment : m_segments) {
+            if (segment.pending && segment.sequence == error->full_sequence) {
+                segment.pending = false;
+                m_lastPutOk = false;
+            }
+        }
+    } else if (type == m_completionEvent) {
+        auto const* completion = reinterpret_cast<xcb_shm_completion_event_t const*>(event);
+        for (Segment& segment : m_segments) {
+            if (segment.id == completion->shmseg)
+                segment.pending = false;
+        }
+    }
+}
+
+bool X11Presenter::anyPending() const
+{
+    for (Segment const& segment : m_segments) {
+        if (segment.pending)
+            return true;
+    }
+    return false;
+}
+
+bool X11Presenter::drainEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        handle(event);
+        std::free(event);
+    }
+    return !xcb_connection_has_error(m_connection);
+}
+
+bool X11Presenter::waitFor(int segment)
+{
+    auto busy = [&] { return segment < 0 ? anyPending() : m_segments[segment].pending; };
+    while (busy()) {
         xcb_generic_event_t* event = xcb_wait_for_event(m_connection);
         if (!event) {
+            // The connection is gone, and with it every put still in flight.
+            for (Segment& s : m_segments)
+                s.pending = false;
             m_lastPutOk = false;
             return false;
         }
-        uint8_t type = event->response_type & 0x7F;
-        bool done = false;
-        if (type == 0) {
-            // A failed ShmPutImage sends its error instead of the completion.
-            if (reinterpret_cast<xcb_generic_error_t*>(event)->full_sequence == m_pendingSequence) {
-                m_lastPutOk = false;
-                done = true;
-            }
-        } else if (type == m_completionEvent) {
-            done = true;
-        }
+        handle(event);
         std::free(event);
-        if (done)
-            return m_lastPutOk;
     }
+    return !xcb_connection_has_error(m_connection);
 }
 
-bool X11Presenter::ensureSegment(std::size_t bytes)
+bool X11Presenter::ensureSegments(std::size_t bytes)
 {
-    if (m_segmentMemory && m_segmentBytes == bytes)
+    if (m_segments[0].memory && m_segmentBytes == bytes)
         return true;
-    releaseSegment();
-
-    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
-    void* memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
+    waitFor(-1);
+    releaseSegments();
+    for (Segment& segment : m_segments) {
+        int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void* memory = shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        // The server only reads the segment, so it attaches it read-only. The attach is checked: a
+        // remote or sandboxed server refuses here, and that is what sends us to the plain path.
+        uint32_t server = xcb_generate_id(m_connection);
+        xcb_generic_error_t* error = xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, server, uint32_t(id), 1));
+        // Both sides are attached now (or the server never will be): marking the segment removed lets
+        // the kernel free it when the last side detaches, even if this process dies.
         shmctl(id, IPC_RMID, nullptr);
-        return false;
+        if (error || xcb_connection_has_error(m_connection)) {
+            std::free(error);
+            shmdt(memory);
+            return false;
+        }
+        segment.id = server;
+        segment.memory = memory;
+        segment.pending = false;
     }
-    // The server only reads the segment, so it attaches it read-only. The attach is checked: a
-    // remote or sandboxed server refuses here, and that is what sends us to the plain path.
-    uint32_t segment = xcb_generate_id(m_connection);
-    xcb_generic_error_t* error = xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, uint32_t(id), 1));
-    // Both sides are attached now (or the server never will be): marking the segment removed lets
-    // the kernel free it when the last side detaches, even if this process dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error || xcb_connection_has_error(m_connection)) {
-        std::free(error);
-        shmdt(memory);
-        return false;
-    }
-    m_segment = segment;
-    m_segmentMemory = memory;
     m_segmentBytes = bytes;
+    m_current = -1;
     return true;
 }
 
-void X11Presenter::releaseSegment()
+void X11Presenter::releaseSegments()
 {
-    if (!m_segmentMemory)
-        return;
-    xcb_shm_detach(m_connection, m_segment);
-    shmdt(m_segmentMemory);
-    m_segment = 0;
-    m_segmentMemory = nullptr;
+    for (Segment& segment : m_segments) {
+        if (!segment.memory)
+            continue;
+        xcb_shm_detach(m_connection, segment.id);
+        shmdt(segment.memory);
+        segment = {};
+    }
     m_segmentBytes = 0;
+    m_current = -1;
 }
 
 }

@@ -52,8 +52,8 @@ public:
     // Writes `image` AND `mask` into the window at (x - originX, y - originY), flipping its bottom-up
     // rows and scaling it to device pixels, straight into the shared segment the server reads.
     // On the shared-memory path the server copies after this returns, so a put that fails (the
-    // window is gone) is reported by the next present(), repaint() or finish(); the plain path
-    // reports it at once. Returns false once the connection is broken.
+    // window is gone) is reported by finish() and repaint(), and by the first present() after the
+    // server has said so (presents do not wait for it); the plain path reports it at once. Returns false once the connection is broken.
     bool present(raster::Surface const& image, uint32_t mask, int x, int y) override;
 
     // Puts the last presented image again at the same place (an expose while the clock is stopped).
@@ -88,11 +88,16 @@ private:
         Path path, double scale);
 
     bool putLast();
-    bool putShared();
+    bool putShared(int segment);
     bool putPlain();
-    bool waitForPendingPut();
-    bool ensureSegment(std::size_t bytes);
-    void releaseSegment();
+    // Takes in what the server has said so far, without waiting (drain) or until `segment` is free
+    // (waitFor, -1: until every segment is); returns false once the connection is broken.
+    bool drainEvents();
+    bool waitFor(int segment);
+    void handle(void const* event); // an xcb_generic_event_t
+    bool anyPending() const;
+    bool ensureSegments(std::size_t bytes);
+    void releaseSegments();
 
     xcb_connection_t* m_connection;
     uint32_t m_window;
@@ -107,14 +112,19 @@ private:
     PlaneBlit m_blit;
     uint8_t m_completionEvent { 0 };
 
-    // The shared segment: server-side id, our mapping, its size.
-    uint32_t m_segment { 0 };
-    void* m_segmentMemory { nullptr };
+    // The shared segments, used in turn: the server copies from one while the next tick writes the
+    // next. Each put asks for its completion; a segment is written again only after the server has
+    // let go of it, so a tick waits for the server only when it is three puts behind.
+    static constexpr int kSegments = 3;
+    struct Segment {
+        uint32_t id { 0 };
+        void* memory { nullptr };
+        bool pending { false }; // a put from it that the server has not completed yet
+        unsigned int sequence { 0 }; // that put's request, whose error replaces the completion
+    };
+    Segment m_segments[kSegments];
     std::size_t m_segmentBytes { 0 };
-
-    // The put the server may still be reading from the segment, by request sequence number.
-    bool m_putPending { false };
-    unsigned int m_pendingSequence { 0 };
+    int m_current { -1 }; // the segment of the last put
     // Whether the last put reached the window, as far as the server has told us yet.
     bool m_lastPutOk { true };
 

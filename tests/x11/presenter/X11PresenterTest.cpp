@@ -315,8 +315,10 @@ TEST_P(X11PresenterPathTest, DestroyedWindowReportsFailure)
 
     m_display.destroyWindow(window);
 
-    // The shared-memory put learns of its failure one call later; the plain put at once.
+    // The shared-memory put learns of its failure once the server's error has arrived (finish waits
+    // for it), and the next present reports it; the plain put learns at once.
     presenter->present(*image, kFullColour, 0, 0);
+    EXPECT_FALSE(presenter->finish());
     EXPECT_FALSE(presenter->present(*image, kFullColour, 0, 0));
     EXPECT_FALSE(presenter->finish());
     EXPECT_FALSE(presenter->repaint() && presenter->finish());
@@ -344,6 +346,25 @@ TEST_P(X11PresenterPathTest, PresentsFromAnotherThreadThenRepaintsFromThisOne)
     EXPECT_TRUE(presenter->finish());
     EXPECT_TRUE(windowShows(m_display.read(window, 24), 24, *second, 0, 0, Outside::Background));
 }
+
+// Puts back to back cycle through the shared segments faster than the server may finish them; no
+// segment is written while the server still reads it, so the window ends with the last image whole.
+TEST_P(X11PresenterPathTest, PutsBackToBackEndWithTheLastImage)
+{
+    uint32_t window = createWindow(24);
+    auto presenter = X11Presenter::create(window, 0, 0, {}, GetParam());
+    ASSERT_TRUE(presenter);
+    std::vector<std::unique_ptr<raster::Surface>> images;
+    for (uint32_t seed = 1; seed <= 7; ++seed)
+        images.push_back(patternImage(732, 398, seed * 0x010101));
+    for (int round = 0; round < 3; ++round)
+        for (auto const& image : images)
+            ASSERT_TRUE(presenter->present(*image, kFullColour, 0, 0));
+    ASSERT_TRUE(presenter->finish());
+    EXPECT_TRUE(windowShows(m_display.read(window, 24), 24, *images.back(), 0, 0, Outside::Background));
+}
+
+void PrintTo(Transport transport, std::ostream* out) { *out << (transport == Transport::PlainPutOnly ? "plain puts" : "shared memory"); }
 
 INSTANTIATE_TEST_SUITE_P(Paths, X11PresenterPathTest, ::testing::Values(Transport::SharedMemoryIfAvailable, Transport::PlainPutOnly),
     [](auto const& info) { return std::string(info.param == Transport::PlainPutOnly ? "Plain" : "Shared"); });
