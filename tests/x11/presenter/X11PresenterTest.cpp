@@ -364,7 +364,17 @@ TEST_P(X11PresenterPathTest, PutsBackToBackEndWithTheLastImage)
     EXPECT_TRUE(windowShows(m_display.read(window, 24), 24, *images.back(), 0, 0, Outside::Background));
 }
 
-void PrintTo(Transport transport, std::ostream* out) { *out << (transport == Transport::PlainPutOnly ? "plain puts" : "shared memory"); }
+}
+
+// Found by argument-dependent lookup, so it lives beside the type it prints.
+namespace present {
+void PrintTo(X11Presenter::Transport transport, std::ostream* out)
+{
+    *out << (transport == X11Presenter::Transport::PlainPutOnly ? "plain puts" : "shared memory");
+}
+}
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(Paths, X11PresenterPathTest, ::testing::Values(Transport::SharedMemoryIfAvailable, Transport::PlainPutOnly),
     [](auto const& info) { return std::string(info.param == Transport::PlainPutOnly ? "Plain" : "Shared"); });
