@@ -193,6 +193,8 @@ struct FindRow {
     std::optional<std::string> found;
 };
 
+void PrintTo(FindRow const& row, std::ostream* out) { *out << row.name << ", found " << row.found.value_or("nothing"); }
+
 class RetraceDriverFindTool : public testing::TestWithParam<FindRow> { };
 
 // The tool is started from where it was found, so the command runs the same file the menu saw.
