@@ -10,7 +10,7 @@
 // One box of one channel: a run of consecutive planes that keep the channel, from startIndex +
 // startFraction to endIndex + endFraction pixels along the motion, and the factor that turns its
 // integral into the channel's share of the full range.
-struct PursuitModel::Box {
+struct PursuitBox {
     int channel { 0 }; // 0 red, 1 green, 2 blue
     int32_t startIndex { 0 };
     float startFraction { 0 };
@@ -18,6 +18,9 @@ struct PursuitModel::Box {
     float endFraction { 0 };
     float scale { 0 };
 };
+
+// A channel kept by every other plane of the longest cycle has the most runs.
+constexpr std::size_t kMaxPursuitBoxes = 3 * ((PursuitModel::kMaxPlanes + 1) / 2);
 
 namespace {
 
@@ -28,6 +31,12 @@ constexpr int kShifts[kChannels] = { 16, 8, 0 };
 constexpr int32_t kStrip = 64;
 // Pixels evaluated together: small enough for the accumulators to stay in the first-level cache.
 constexpr int32_t kChunk = 64;
+// A row's running sums are taken for all three channels at once, in 21-bit fields of one 64-bit
+// word: one serial addition per pixel instead of three. A field holds the sum of 8224 pixels of 255;
+// longer rows take the three sums one by one.
+constexpr int kFieldBits = 21;
+constexpr uint64_t kFieldMask = (uint64_t(1) << kFieldBits) - 1;
+constexpr int32_t kPackedRowLimit = int32_t(kFieldMask / 255);
 
 // Where a box edge falls for one line: whole pixels and the fraction beyond them. An edge at or
 // past the end of the line only sees black from there on, so it is held at the line's end.
@@ -43,54 +52,254 @@ void splitOffset(double offset, int32_t length, int32_t& index, float& fraction)
     fraction = float(offset - whole);
 }
 
-// A box with its running sums located for the current line: s0 and s1 are the sums at the start
-// edge's whole pixel and the pixel after it, e0 and e1 the same at the end edge. Consecutive
-// outputs read consecutive entries.
+// A box with its data located for the current line. `sums` holds the running sums (entry i is the
+// sum of the pixels before i, whole numbers held exactly in floats) and `pixels` the pixels
+// themselves, each at the box's start and end edge; consecutive outputs read consecutive entries.
 struct BoxRef {
     int channel;
-    int32_t const* s0;
-    int32_t const* s1;
-    int32_t const* e0;
-    int32_t const* e1;
+    float const* startSums;
+    float const* startPixels;
+    float const* endSums;
+    float const* endPixels;
     float startFraction;
     float endFraction;
     float scale;
 };
 
-// The integral of each box, by running sums: the whole pixels between the edges are a difference
-// of sums (exact in integers), the fractions at either edge add or remove part of one pixel.
-// Every loop here runs across independent outputs and vectorises.
-void evaluateSpan(BoxRef const* boxes, std::size_t boxCount, uint32_t* out, int32_t count)
+// The integral of each box: the whole pixels between the edges are a difference of running sums,
+// exact because both are whole numbers; the fractions at either edge add or remove part of one
+// pixel. The boxes come grouped by channel: the first of a channel sets its accumulator (with the
+// half step for rounding), the others add to it. Every loop runs across independent outputs and
+// vectorises; `n` is a constant for all but the last chunk of a line.
+[[gnu::always_inline]] inline void evaluateChunk(
+    BoxRef const* boxes, std::size_t boxCount, uint32_t* __restrict out, int32_t base, int32_t n)
 {
-    for (int32_t base = 0; base < count; base += kChunk) {
-        int32_t n = std::min(kChunk, count - base);
-        float acc[kChannels][kChunk] = {};
-        for (std::size_t b = 0; b < boxCount; ++b) {
-            BoxRef const& box = boxes[b];
-            float* __restrict a = acc[box.channel];
-            int32_t const* s0 = box.s0 + base;
-            int32_t const* s1 = box.s1 + base;
-            int32_t const* e0 = box.e0 + base;
-            int32_t const* e1 = box.e1 + base;
-            float const fs = box.startFraction;
-            float const fe = box.endFraction;
-            float const scale = box.scale;
-            for (int32_t j = 0; j < n; ++j) {
-                float whole = float(e0[j] - s0[j]);
-                float tail = fe * float(e1[j] - e0[j]);
-                float head = fs * float(s1[j] - s0[j]);
-                a[j] += scale * (whole + tail - head);
-            }
-        }
-        uint32_t* __restrict o = out + base;
-        for (int32_t j = 0; j < n; ++j) {
-            uint32_t r = uint32_t(int32_t(std::min(std::max(acc[0][j] + 0.5f, 0.0f), 255.0f)));
-            uint32_t g = uint32_t(int32_t(std::min(std::max(acc[1][j] + 0.5f, 0.0f), 255.0f)));
-            uint32_t b = uint32_t(int32_t(std::min(std::max(acc[2][j] + 0.5f, 0.0f), 255.0f)));
-            o[j] = (r << 16) | (g << 8) | b;
+    float acc[kChannels][kChunk];
+    bool started[kChannels] = {};
+    for (std::size_t b = 0; b < boxCount; ++b) {
+        BoxRef const& box = boxes[b];
+        float* __restrict a = acc[box.channel];
+        float const* __restrict s = box.startSums + base;
+        float const* __restrict ps = box.startPixels + base;
+        float const* __restrict e = box.endSums + base;
+        float const* __restrict pe = box.endPixels + base;
+        float const fs = box.startFraction;
+        float const fe = box.endFraction;
+        float const scale = box.scale;
+        if (started[box.channel]) {
+            for (int32_t j = 0; j < n; ++j)
+                a[j] += scale * ((e[j] - s[j]) + fe * pe[j] - fs * ps[j]);
+        } else {
+            for (int32_t j = 0; j < n; ++j)
+                a[j] = scale * ((e[j] - s[j]) + fe * pe[j] - fs * ps[j]) + 0.5f;
+            started[box.channel] = true;
         }
     }
+    for (int c = 0; c < kChannels; ++c) {
+        if (!started[c])
+            std::fill(acc[c], acc[c] + n, 0.5f);
+    }
+    // Each channel is an average of values from 0 to 255, off by far less than half a step, so
+    // rounding lands in range; the integer clamps only guard the packing.
+    uint32_t* __restrict o = out + base;
+    for (int32_t j = 0; j < n; ++j) {
+        int32_t r = std::min(std::max(int32_t(acc[0][j]), 0), 255);
+        int32_t g = std::min(std::max(int32_t(acc[1][j]), 0), 255);
+        int32_t b = std::min(std::max(int32_t(acc[2][j]), 0), 255);
+        o[j] = uint32_t(r << 16) | uint32_t(g << 8) | uint32_t(b);
+    }
 }
+
+[[gnu::always_inline]] inline void evaluateSpan(BoxRef const* boxes, std::size_t boxCount, uint32_t* __restrict out, int32_t count)
+{
+    int32_t base = 0;
+    for (; base + kChunk <= count; base += kChunk)
+        evaluateChunk(boxes, boxCount, out, base, kChunk);
+    if (base < count)
+        evaluateChunk(boxes, boxCount, out, base, count - base);
+}
+
+// Scratch of one line along the motion, three channels: running sums and pixels as floats, padded
+// past the line's end with the total and with black as far as the farthest box edge reads.
+struct RowScratch {
+    float* sums[kChannels];
+    float* pixels[kChannels];
+    uint64_t* packed;
+    std::size_t span;
+};
+
+[[gnu::always_inline]] inline void integrateRow(
+    uint32_t const* __restrict in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
+{
+    float* __restrict sr = scratch.sums[0];
+    float* __restrict sg = scratch.sums[1];
+    float* __restrict sb = scratch.sums[2];
+    float* __restrict pr = scratch.pixels[0];
+    float* __restrict pg = scratch.pixels[1];
+    float* __restrict pb = scratch.pixels[2];
+    for (int32_t x = 0; x < length; ++x) {
+        uint32_t p = in[x];
+        pr[x] = float((p >> 16) & 0xFFu);
+        pg[x] = float((p >> 8) & 0xFFu);
+        pb[x] = float(p & 0xFFu);
+    }
+    float totals[kChannels];
+    if (length <= kPackedRowLimit) {
+        // The one serial pass: running sums of all three channels at once.
+        uint64_t* __restrict packed = scratch.packed;
+        uint64_t running = 0;
+        for (int32_t x = 0; x < length; ++x) {
+            uint64_t p = in[x];
+            packed[x] = running;
+            running += (p & 0xFFu) | ((p & 0xFF00u) << (kFieldBits - 8)) | ((p & 0xFF0000u) << (2 * kFieldBits - 16));
+        }
+        packed[length] = running;
+        for (int32_t x = 0; x <= length; ++x) {
+            uint64_t q = packed[x];
+            sr[x] = float(uint32_t(q >> (2 * kFieldBits)));
+            sg[x] = float(uint32_t((q >> kFieldBits) & kFieldMask));
+            sb[x] = float(uint32_t(q & kFieldMask));
+        }
+    } else {
+        int32_t r = 0, g = 0, b = 0;
+        for (int32_t x = 0; x < length; ++x) {
+            sr[x] = float(r);
+            sg[x] = float(g);
+            sb[x] = float(b);
+            uint32_t p = in[x];
+            r += int32_t((p >> 16) & 0xFFu);
+            g += int32_t((p >> 8) & 0xFFu);
+            b += int32_t(p & 0xFFu);
+        }
+        sr[length] = float(r);
+        sg[length] = float(g);
+        sb[length] = float(b);
+    }
+    totals[0] = sr[length];
+    totals[1] = sg[length];
+    totals[2] = sb[length];
+    for (int c = 0; c < kChannels; ++c) {
+        std::fill(scratch.sums[c] + length + 1, scratch.sums[c] + scratch.span, totals[c]);
+        std::fill(scratch.pixels[c] + length, scratch.pixels[c] + scratch.span, 0.0f);
+    }
+
+    BoxRef refs[kMaxPursuitBoxes];
+    for (std::size_t i = 0; i < boxCount; ++i) {
+        PursuitBox const& box = boxes[i];
+        float const* s = scratch.sums[box.channel];
+        float const* p = scratch.pixels[box.channel];
+        refs[i] = { box.channel, s + box.startIndex, p + box.startIndex, s + box.endIndex, p + box.endIndex, box.startFraction,
+            box.endFraction, box.scale };
+    }
+    evaluateSpan(refs, boxCount, out, length);
+}
+
+// Scratch of one strip of columns: for each channel (length + 1) rows of kStrip running sums and
+// (length + 1) rows of pixels, the last pixel row black.
+struct StripScratch {
+    float* sums[kChannels];
+    float* pixels[kChannels];
+};
+
+// One picture row of a strip: its pixels as floats, and the running sums of the next row (the
+// row of sums kStrip entries further on) as this row's plus the pixels. Separate restricted
+// pointers let the loop run across the strip's columns in vectors.
+[[gnu::always_inline]] inline void stripRow(uint32_t const* __restrict in, float* __restrict qr, float* __restrict qg, float* __restrict qb,
+    float* __restrict sr, float* __restrict sg, float* __restrict sb, int32_t n)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        uint32_t p = in[j];
+        float r = float((p >> 16) & 0xFFu);
+        float g = float((p >> 8) & 0xFFu);
+        float b = float(p & 0xFFu);
+        qr[j] = r;
+        qg[j] = g;
+        qb[j] = b;
+        sr[j + kStrip] = sr[j] + r;
+        sg[j + kStrip] = sg[j] + g;
+        sb[j + kStrip] = sb[j] + b;
+    }
+}
+
+[[gnu::always_inline]] inline void integrateStrip(uint32_t const* frame, uint32_t* result, int32_t width, int32_t length, int32_t x0,
+    StripScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
+{
+    int32_t const n = std::min(kStrip, width - x0);
+    // The frame's rows are stored bottom-up; picture row y (from the top, the direction of motion)
+    // is memory row length - 1 - y.
+    auto memoryRow = [&](int32_t y) { return std::size_t(length - 1 - y) * std::size_t(width) + std::size_t(x0); };
+    float* __restrict sr = scratch.sums[0];
+    float* __restrict sg = scratch.sums[1];
+    float* __restrict sb = scratch.sums[2];
+    float* __restrict pr = scratch.pixels[0];
+    float* __restrict pg = scratch.pixels[1];
+    float* __restrict pb = scratch.pixels[2];
+    std::fill(sr, sr + kStrip, 0.0f);
+    std::fill(sg, sg + kStrip, 0.0f);
+    std::fill(sb, sb + kStrip, 0.0f);
+    for (int32_t y = 0; y < length; ++y) {
+        uint32_t const* __restrict in = frame + memoryRow(y);
+        std::size_t const here = std::size_t(y) * kStrip;
+        stripRow(in, pr + here, pg + here, pb + here, sr + here, sg + here, sb + here, n);
+    }
+    std::size_t const last = std::size_t(length) * kStrip;
+    std::fill(pr + last, pr + last + kStrip, 0.0f);
+    std::fill(pg + last, pg + last + kStrip, 0.0f);
+    std::fill(pb + last, pb + last + kStrip, 0.0f);
+
+    // Past the last row everything is black: sums stay at the total and pixels are 0.
+    auto row = [&](float const* data, int32_t y) { return data + std::size_t(std::min(y, length)) * kStrip; };
+    BoxRef refs[kMaxPursuitBoxes];
+    for (int32_t y = 0; y < length; ++y) {
+        for (std::size_t i = 0; i < boxCount; ++i) {
+            PursuitBox const& box = boxes[i];
+            float const* s = scratch.sums[box.channel];
+            float const* p = scratch.pixels[box.channel];
+            refs[i] = { box.channel, row(s, y + box.startIndex), row(p, y + box.startIndex), row(s, y + box.endIndex),
+                row(p, y + box.endIndex), box.startFraction, box.endFraction, box.scale };
+        }
+        evaluateSpan(refs, boxCount, result + memoryRow(y), n);
+    }
+}
+
+// Each pass is built twice, for AVX2 with FMA and for the baseline, and the processor decides once
+// which one runs (by hand, as the masking pass does, so the sanitizers' runtimes are ready first).
+using RowPass = void (*)(uint32_t const*, uint32_t*, int32_t, RowScratch const&, PursuitBox const*, std::size_t);
+using StripPass = void (*)(uint32_t const*, uint32_t*, int32_t, int32_t, int32_t, StripScratch const&, PursuitBox const*, std::size_t);
+
+[[gnu::target("avx2,fma")]] void integrateRowAvx2(
+    uint32_t const* in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
+{
+    integrateRow(in, out, length, scratch, boxes, boxCount);
+}
+
+void integrateRowBaseline(
+    uint32_t const* in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
+{
+    integrateRow(in, out, length, scratch, boxes, boxCount);
+}
+
+[[gnu::target("avx2,fma")]] void integrateStripAvx2(uint32_t const* frame, uint32_t* result, int32_t width, int32_t length, int32_t x0,
+    StripScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
+{
+    integrateStrip(frame, result, width, length, x0, scratch, boxes, boxCount);
+}
+
+void integrateStripBaseline(uint32_t const* frame, uint32_t* result, int32_t width, int32_t length, int32_t x0, StripScratch const& scratch,
+    PursuitBox const* boxes, std::size_t boxCount)
+{
+    integrateStrip(frame, result, width, length, x0, scratch, boxes, boxCount);
+}
+
+bool hasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+bool const g_avx2 = hasAvx2();
+RowPass const g_rowPass = g_avx2 ? integrateRowAvx2 : integrateRowBaseline;
+StripPass const g_stripPass = g_avx2 ? integrateStripAvx2 : integrateStripBaseline;
 
 }
 
@@ -124,12 +333,17 @@ void PursuitModel::SetFrame(uint32_t const* pixels, int32_t width, int32_t heigh
     m_result.assign(count, 0);
 }
 
-void PursuitModel::SetPlaneMasks(std::vector<uint32_t> masks) { m_masks = std::move(masks); }
-
-std::vector<PursuitModel::Box> PursuitModel::BoxesFor(double shift, int32_t lineLength) const
+void PursuitModel::SetPlaneMasks(std::vector<uint32_t> masks)
 {
-    std::vector<Box> boxes;
-    std::size_t planes = m_masks.size();
+    if (masks.size() > kMaxPlanes)
+        masks.resize(kMaxPlanes);
+    m_masks = std::move(masks);
+}
+
+std::size_t PursuitModel::BoxesFor(double shift, int32_t lineLength, PursuitBox* boxes) const
+{
+    std::size_t count = 0;
+    std::size_t const planes = m_masks.size();
     for (int c = 0; c < kChannels; ++c) {
         auto keeps = [&](std::size_t k) { return ((m_masks[k] >> kShifts[c]) & 0xFFu) != 0; };
         std::size_t shown = 0;
@@ -137,7 +351,7 @@ std::vector<PursuitModel::Box> PursuitModel::BoxesFor(double shift, int32_t line
             shown += keeps(k) ? 1 : 0;
         if (shown == 0)
             continue;
-        float scale = float(1.0 / (double(shown) * shift));
+        float const scale = float(1.0 / (double(shown) * shift));
         for (std::size_t k = 0; k < planes;) {
             if (!keeps(k)) {
                 ++k;
@@ -146,16 +360,15 @@ std::vector<PursuitModel::Box> PursuitModel::BoxesFor(double shift, int32_t line
             std::size_t end = k;
             while (end < planes && keeps(end))
                 ++end;
-            Box box;
+            PursuitBox& box = boxes[count++];
             box.channel = c;
             box.scale = scale;
             splitOffset(double(k) * shift, lineLength, box.startIndex, box.startFraction);
             splitOffset(double(end) * shift, lineLength, box.endIndex, box.endFraction);
-            boxes.push_back(box);
             k = end;
         }
     }
-    return boxes;
+    return count;
 }
 
 void PursuitModel::Integrate(PursuitSettings const& settings)
@@ -165,97 +378,45 @@ void PursuitModel::Integrate(PursuitSettings const& settings)
         m_result = m_frame;
         return;
     }
+    PursuitBox boxes[kMaxPursuitBoxes];
     if (settings.direction == EyeDirection::Horizontal)
-        IntegrateRows(BoxesFor(shift, m_width));
+        IntegrateRows(boxes, BoxesFor(shift, m_width, boxes));
     else
-        IntegrateColumns(BoxesFor(shift, m_height));
+        IntegrateColumns(boxes, BoxesFor(shift, m_height, boxes));
 }
 
-void PursuitModel::IntegrateRows(std::vector<Box> const& boxes)
+void PursuitModel::IntegrateRows(PursuitBox const* boxes, std::size_t count)
 {
     int32_t const length = m_width;
     int32_t farthest = 0;
-    for (Box const& box : boxes)
-        farthest = std::max(farthest, box.endIndex);
-    // Entries 0 .. length are the running sums; beyond the line everything is black, so the sums
-    // stay at the total as far as the farthest edge reads.
+    for (std::size_t i = 0; i < count; ++i)
+        farthest = std::max(farthest, boxes[i].endIndex);
+    // Outputs 0 .. length - 1 read up to `farthest` entries past themselves.
     std::size_t const span = std::size_t(length) + std::size_t(farthest) + 1;
-    m_sums.resize(span * kChannels);
-    int32_t* const sr = m_sums.data();
-    int32_t* const sg = sr + span;
-    int32_t* const sb = sg + span;
-    int32_t* const sums[kChannels] = { sr, sg, sb };
-
-    std::vector<BoxRef> refs(boxes.size());
+    m_scratch.resize(span * 2 * kChannels);
+    m_packed.resize(std::size_t(length) + 1);
+    RowScratch scratch {};
+    for (int c = 0; c < kChannels; ++c) {
+        scratch.sums[c] = m_scratch.data() + span * std::size_t(c);
+        scratch.pixels[c] = m_scratch.data() + span * std::size_t(kChannels + c);
+    }
+    scratch.packed = m_packed.data();
+    scratch.span = span;
     for (int32_t row = 0; row < m_height; ++row) {
-        uint32_t const* in = m_frame.data() + std::size_t(row) * std::size_t(length);
-        int32_t r = 0, g = 0, b = 0;
-        sr[0] = sg[0] = sb[0] = 0;
-        for (int32_t x = 0; x < length; ++x) {
-            uint32_t p = in[x];
-            r += int32_t((p >> 16) & 0xFFu);
-            g += int32_t((p >> 8) & 0xFFu);
-            b += int32_t(p & 0xFFu);
-            sr[x + 1] = r;
-            sg[x + 1] = g;
-            sb[x + 1] = b;
-        }
-        std::fill(sr + length + 1, sr + span, r);
-        std::fill(sg + length + 1, sg + span, g);
-        std::fill(sb + length + 1, sb + span, b);
-
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            Box const& box = boxes[i];
-            int32_t const* s = sums[box.channel];
-            refs[i] = { box.channel, s + box.startIndex, s + box.startIndex + 1, s + box.endIndex, s + box.endIndex + 1, box.startFraction,
-                box.endFraction, box.scale };
-        }
-        evaluateSpan(refs.data(), refs.size(), m_result.data() + std::size_t(row) * std::size_t(length), length);
+        std::size_t const offset = std::size_t(row) * std::size_t(length);
+        g_rowPass(m_frame.data() + offset, m_result.data() + offset, length, scratch, boxes, count);
     }
 }
 
-void PursuitModel::IntegrateColumns(std::vector<Box> const& boxes)
+void PursuitModel::IntegrateColumns(PursuitBox const* boxes, std::size_t count)
 {
-    int32_t const width = m_width;
-    int32_t const length = m_height;
-    // Running sums down a strip of columns: row i of a channel holds, for each column, the sum of
-    // the picture rows above picture row i (rows counted from the top, the direction of motion).
-    std::size_t const plane = (std::size_t(length) + 1) * std::size_t(kStrip);
-    m_sums.resize(plane * kChannels);
-    int32_t* const sr = m_sums.data();
-    int32_t* const sg = sr + plane;
-    int32_t* const sb = sg + plane;
-    int32_t* const sums[kChannels] = { sr, sg, sb };
-    // The frame's rows are stored bottom-up.
-    auto memoryRow = [&](int32_t y) { return std::size_t(length - 1 - y) * std::size_t(width); };
-
-    std::vector<BoxRef> refs(boxes.size());
-    for (int32_t x0 = 0; x0 < width; x0 += kStrip) {
-        int32_t const n = std::min(kStrip, width - x0);
-        std::fill(sr, sr + kStrip, 0);
-        std::fill(sg, sg + kStrip, 0);
-        std::fill(sb, sb + kStrip, 0);
-        for (int32_t y = 0; y < length; ++y) {
-            uint32_t const* __restrict in = m_frame.data() + memoryRow(y) + std::size_t(x0);
-            std::size_t above = std::size_t(y) * kStrip;
-            std::size_t here = above + kStrip;
-            for (int32_t j = 0; j < n; ++j) {
-                uint32_t p = in[j];
-                sr[here + std::size_t(j)] = sr[above + std::size_t(j)] + int32_t((p >> 16) & 0xFFu);
-                sg[here + std::size_t(j)] = sg[above + std::size_t(j)] + int32_t((p >> 8) & 0xFFu);
-                sb[here + std::size_t(j)] = sb[above + std::size_t(j)] + int32_t(p & 0xFFu);
-            }
-        }
-        // Past the last row everything is black: the sums stay at the last row's.
-        auto at = [&](int32_t const* s, int32_t row) { return s + std::size_t(std::min(row, length)) * kStrip; };
-        for (int32_t y = 0; y < length; ++y) {
-            for (std::size_t i = 0; i < boxes.size(); ++i) {
-                Box const& box = boxes[i];
-                int32_t const* s = sums[box.channel];
-                refs[i] = { box.channel, at(s, y + box.startIndex), at(s, y + box.startIndex + 1), at(s, y + box.endIndex),
-                    at(s, y + box.endIndex + 1), box.startFraction, box.endFraction, box.scale };
-            }
-            evaluateSpan(refs.data(), refs.size(), m_result.data() + memoryRow(y) + std::size_t(x0), n);
-        }
+    std::size_t const plane = (std::size_t(m_height) + 1) * std::size_t(kStrip);
+    m_scratch.resize(plane * 2 * kChannels);
+    StripScratch scratch {};
+    for (int c = 0; c < kChannels; ++c) {
+        scratch.sums[c] = m_scratch.data() + plane * std::size_t(c);
+        scratch.pixels[c] = m_scratch.data() + plane * std::size_t(kChannels + c);
     }
+    for (int32_t x0 = 0; x0 < m_width; x0 += kStrip)
+        g_stripPass(m_frame.data(), m_result.data(), m_width, m_height, x0, scratch, boxes, count);
 }

@@ -28,10 +28,12 @@
 // of columns, where the same arithmetic runs across neighbouring columns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CDlpCanvas;
+struct PursuitBox;
 
 enum class EyeDirection { Horizontal, Vertical };
 
@@ -55,6 +57,8 @@ public:
     void SetFrame(uint32_t const* pixels, int32_t width, int32_t height);
 
     // The masks of one cycle, in the order shown. A plane shows a channel when its mask keeps it.
+    // A cycle has at most kMaxPlanes planes (the canvas has 5 at most); further masks are dropped.
+    static constexpr std::size_t kMaxPlanes = 8;
     void SetPlaneMasks(std::vector<uint32_t> masks);
 
     // Computes the integrated picture into Result(), in the frame's layout. A speed of 0, or a
@@ -68,15 +72,15 @@ public:
     std::vector<uint32_t> const& PlaneMasks() const { return m_masks; }
 
 private:
-    struct Box;
-    std::vector<Box> BoxesFor(double shift, int32_t lineLength) const;
-    void IntegrateRows(std::vector<Box> const& boxes);
-    void IntegrateColumns(std::vector<Box> const& boxes);
+    std::size_t BoxesFor(double shift, int32_t lineLength, PursuitBox* boxes) const;
+    void IntegrateRows(PursuitBox const* boxes, std::size_t count);
+    void IntegrateColumns(PursuitBox const* boxes, std::size_t count);
 
     int32_t m_width { 0 };
     int32_t m_height { 0 };
     std::vector<uint32_t> m_frame;
     std::vector<uint32_t> m_result;
     std::vector<uint32_t> m_masks;
-    std::vector<int32_t> m_sums; // running sums of the current row or strip, three channels
+    std::vector<float> m_scratch; // running sums and pixels of the current row or strip
+    std::vector<uint64_t> m_packed; // a row's running sums of all three channels in one word
 };
