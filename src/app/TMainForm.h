@@ -26,6 +26,7 @@ class CDlpCanvas;
 class CNbcTimer;
 class DrawingArea;
 class PaintPanel;
+class PursuitWindow;
 class TabControl;
 
 class TMainForm final : public QWidget {
@@ -94,6 +95,10 @@ public:
     QAction* actVRInstall { nullptr };
     QAction* actVRUninstall { nullptr };
     QAction* actVRToggle { nullptr };
+    QAction* actPursuit { nullptr };
+
+    // The pursuit view, once opened; it follows every UpdateStatus.
+    PursuitWindow* Pursuit { nullptr };
 
     MainFormPlatform const& Platform() const { return m_platform; }
 
@@ -122,6 +127,7 @@ public slots:
     void actVRInstallExecute(intptr_t sender = 0);
     void actVRUninstallExecute();
     void actVRToggleExecute();
+    void actPursuitExecute();
     void pupMainPopup();
     void TabsChange(int index);
 

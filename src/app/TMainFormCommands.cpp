@@ -8,6 +8,7 @@
 
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
+#include "tools/PursuitWindow.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -103,6 +104,9 @@ void TMainForm::BuildActions()
     actVRToggle->setShortcuts({ QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_8)),
         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Asterisk)) });
     SetMarkable(actVRToggle, Mark::Kept);
+
+    actPursuit = AddAction("actPursuit", QStringLiteral("Pursuit View"), &TMainForm::actPursuitExecute);
+    actPursuit->setShortcut(ctrl(Qt::Key_E));
 }
 
 void TMainForm::BuildMenu()
@@ -137,6 +141,8 @@ void TMainForm::BuildMenu()
     pupMain->addAction(actProfile);
     pupMain->addSeparator();
     pupMain->addAction(actCapture);
+    pupMain->addSeparator();
+    pupMain->addAction(actPursuit);
 
     // An open menu takes the keyboard; the shortcuts must work all the same.
     for (QMenu* menu : { pupMain, clock, segments, parameters, autoplay, mitVRetrace })
@@ -279,3 +285,5 @@ void TMainForm::actProfileExecute() { }
 void TMainForm::actVRInstallExecute(intptr_t) { }
 void TMainForm::actVRUninstallExecute() { }
 void TMainForm::actVRToggleExecute() { }
+
+void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { Canvas.get(), Clock.get(), Tabs, m_platform.messageBoxes }, this); }
