@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kDefaultSpeed = 1200;
 constexpr int kGap = 8;
-// While a picture waits for its first tick to draw it, the view looks again this often.
+// While the picture has yet to draw itself after a change, the view looks again this often.
 constexpr int kRetryMs = 15;
 
 }
@@ -73,7 +73,7 @@ PursuitWindow::PursuitWindow(Source const& source, QWidget* mainWindow)
 
     m_retry = new QTimer(this);
     m_retry->setInterval(kRetryMs);
-    connect(m_retry, &QTimer::timeout, this, &PursuitWindow::Follow);
+    connect(m_retry, &QTimer::timeout, this, &PursuitWindow::Settle);
     if (m_source.tabs)
         connect(m_source.tabs, &QTabBar::currentChanged, this, &PursuitWindow::Follow);
 
@@ -157,23 +157,38 @@ void PursuitWindow::Follow()
         m_content = Content::Wheel;
     else if (!(canvas.ClockHz > 0))
         m_content = Content::NoClock;
-    else if (TakeFrame())
-        m_content = Content::Picture;
     else {
-        // The picture's next tick draws it; until then the view keeps what it shows, unless that
-        // was something else entirely.
+        CanvasState state = ReadCanvas(Copy::Frame);
+        m_followedAt = state.planeCounter;
+        if (state.ready)
+            m_content = Content::Picture;
+        else if (m_content != Content::Picture)
+            m_content = Content::Waiting;
         if (m_source.clock && m_source.clock->TimerId != 0)
             m_retry->start();
-        if (m_content == Content::Picture)
-            return;
-        m_content = Content::Waiting;
     }
     Recompute();
 }
 
-// The frame is drawn and saved on the clock thread while the clock runs: it is copied with the
-// clock suspended and a tick in progress waited out, as the main window does to rebuild the surface.
-bool PursuitWindow::TakeFrame()
+void PursuitWindow::Settle()
+{
+    bool const running = m_source.clock && m_source.clock->TimerId != 0;
+    CanvasState state = ReadCanvas(Copy::Nothing);
+    // Unsigned: the counter wraps.
+    bool const drawn = state.ready && state.planeCounter - m_followedAt > uint32_t(state.planes);
+    if (!drawn && running)
+        return;
+    m_retry->stop();
+    if (!state.ready)
+        return;
+    ReadCanvas(Copy::Frame);
+    m_content = Content::Picture;
+    Recompute();
+}
+
+// The frame is drawn and saved on the clock thread while the clock runs: it is read with the clock
+// suspended and a tick in progress waited out, as the main window does to rebuild the surface.
+PursuitWindow::CanvasState PursuitWindow::ReadCanvas(Copy copy)
 {
     CDlpCanvas const& canvas = *m_source.canvas;
     CNbcTimer* clock = m_source.clock;
@@ -182,16 +197,19 @@ bool PursuitWindow::TakeFrame()
         clock->Suspended = true;
         clock->WaitForTickInProgress();
     }
-    bool const ready = canvas.HasSurface() && canvas.FrameReady && canvas.Masking;
-    if (ready) {
+    CanvasState state;
+    state.ready = canvas.HasSurface() && canvas.FrameReady && canvas.Masking;
+    state.planeCounter = uint32_t(CDlpCanvas::PlaneCounter());
+    state.planes = canvas.Planes;
+    if (state.ready && copy == Copy::Frame) {
         m_model.SetFrame(canvas.SavedFrame.get(), canvas.Width, canvas.Height);
         m_model.SetPlaneMasks(PursuitModel::PlaneCycle(canvas));
-        m_planes = canvas.Planes;
+        m_planes = state.planes;
         m_clockHz = canvas.ClockHz;
     }
     if (clock)
         clock->Suspended = wasSuspended;
-    return ready;
+    return state;
 }
 
 PursuitSettings PursuitWindow::Settings() const

@@ -4,10 +4,12 @@
 // direction and can save the picture as PNG.
 //
 // It follows the main window: the main window calls Follow after every change of picture, wheel
-// layout or clock rate, and a tab change reaches it through the tab bar. Follow takes a copy of the
-// saved frame with the clock suspended and any tick in progress waited out, so the clock thread is
-// never read from mid-drawing; a picture that its next tick has yet to draw is taken once that tick
-// has run. Speed and direction changes recompute from the copy already taken.
+// layout or clock rate, and a tab change reaches it through the tab bar. The view shows at once
+// what the canvas's saved frame holds, and then keeps looking until the picture has surely drawn
+// itself afresh (a full cycle of planes and one more since the change: some pictures draw only at
+// a frame boundary) and takes that. The frame is copied with the clock suspended and any tick in
+// progress waited out, so the clock thread is never read from mid-drawing. Speed and direction
+// changes recompute from the copy already taken.
 #pragma once
 
 #include "render/PursuitModel.h"
@@ -79,7 +81,16 @@ public slots:
 
 private:
     void BuildControls();
-    bool TakeFrame();
+    // The canvas as the view needs it, read with the clock suspended; with Copy::Frame the saved
+    // frame and the plane cycle are copied too when the picture is set up.
+    enum class Copy { Nothing, Frame };
+    struct CanvasState {
+        bool ready { false }; // a masked picture is set up and has a saved frame
+        uint32_t planeCounter { 0 };
+        int32_t planes { 0 };
+    };
+    CanvasState ReadCanvas(Copy copy);
+    void Settle();
     void Recompute();
     PursuitSettings Settings() const;
 
@@ -90,4 +101,5 @@ private:
     int32_t m_planes { 0 };
     QImage m_view;
     QTimer* m_retry { nullptr };
+    uint32_t m_followedAt { 0 }; // the canvas's plane counter when the last change came
 };

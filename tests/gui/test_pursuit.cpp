@@ -93,11 +93,11 @@ void PursuitTest::followsTabsSegmentsAndClock()
     TMainForm& form = *h.form;
     PursuitWindow& view = openWithShortcut(h);
 
-    // A tab change restarts the clock with the picture not yet drawn: the view takes it once the
-    // next tick has drawn it.
+    // A tab change restarts the clock with the picture not yet drawn: the view takes it once a
+    // cycle of ticks has drawn it.
     form.Tabs->setCurrentIndex(CrosshatchTestNo);
     QVERIFY(view.Shown() != PursuitWindow::Content::Picture);
-    h.tick();
+    h.tick(4);
     QTRY_COMPARE(view.Shown(), PursuitWindow::Content::Picture);
     QCOMPARE(view.View().size(), QSize(732, 398));
     QCOMPARE(view.Explanation(),
@@ -115,13 +115,19 @@ void PursuitTest::followsTabsSegmentsAndClock()
 
     // A clock command: 1 Hz, so each plane lands 600 px further once the restarted picture is drawn.
     pressCtrl(form, Qt::Key_7);
-    h.tick();
+    h.tick(6);
     QTRY_VERIFY(view.Explanation().contains(QStringLiteral("lands 600.0 px further")));
 
-    // Another picture: the view shows its frame, not the last one.
-    form.Tabs->setCurrentIndex(TextTestNo);
-    h.tick();
+    // The Rectangle draws its square only at the first frame boundary after its set-up: until
+    // then the saved frame still holds the crosshatch. The view takes the square once drawn.
+    QImage const crosshatch = savedFrame(*form.Canvas);
     view.edtSpeed->setValue(0);
+    form.Tabs->setCurrentIndex(RectangleTestNo);
+    h.tick();
+    QTest::qWait(50);
+    QCOMPARE(savedFrame(*form.Canvas), crosshatch);
+    h.tick(5);
+    QVERIFY(savedFrame(*form.Canvas) != crosshatch);
     QTRY_COMPARE(view.View(), savedFrame(*form.Canvas));
 
     // The Documentation tab and the Wheel have nothing to pull apart.
@@ -138,7 +144,7 @@ void PursuitTest::saveWritesThePictureAsPng()
     TMainForm& form = *h.form;
     PursuitWindow& view = openWithShortcut(h);
     form.Tabs->setCurrentIndex(RectangleTestNo);
-    h.tick();
+    h.tick(4);
     QTRY_COMPARE(view.Shown(), PursuitWindow::Content::Picture);
     view.cbxDirection->setCurrentIndex(1);
 
