@@ -52,25 +52,26 @@ void splitOffset(double offset, int32_t length, int32_t& index, float& fraction)
     fraction = float(offset - whole);
 }
 
-// A box with its data located for the current line. `sums` holds the running sums (entry i is the
-// sum of the pixels before i, whole numbers held exactly in floats) and `pixels` the pixels
-// themselves, each at the box's start and end edge; consecutive outputs read consecutive entries.
+// A box with its running sums located for the current line: at the whole pixel of its start and
+// end edge, and one pixel further on. A running sum at i is the sum of the pixels before i, a whole
+// number held exactly in a float, so the difference of neighbouring sums is the pixel itself.
+// Consecutive outputs read consecutive entries.
 struct BoxRef {
     int channel;
     float const* startSums;
-    float const* startPixels;
+    float const* startNext;
     float const* endSums;
-    float const* endPixels;
+    float const* endNext;
     float startFraction;
     float endFraction;
     float scale;
 };
 
 // The integral of each box: the whole pixels between the edges are a difference of running sums,
-// exact because both are whole numbers; the fractions at either edge add or remove part of one
-// pixel. The boxes come grouped by channel: the first of a channel sets its accumulator (with the
-// half step for rounding), the others add to it. Every loop runs across independent outputs and
-// vectorises; `n` is a constant for all but the last chunk of a line.
+// exact because both are whole numbers; the fractions at either edge add or remove part of the
+// pixel there, itself a difference of neighbouring sums. The boxes come grouped by channel: the first of a channel sets its accumulator
+// (with the half step for rounding), the others add to it. Every loop runs across independent outputs and vectorises; `n` is a constant for
+// all but the last chunk of a line.
 [[gnu::always_inline]] inline void evaluateChunk(
     BoxRef const* boxes, std::size_t boxCount, uint32_t* __restrict out, int32_t base, int32_t n)
 {
@@ -80,18 +81,18 @@ struct BoxRef {
         BoxRef const& box = boxes[b];
         float* __restrict a = acc[box.channel];
         float const* __restrict s = box.startSums + base;
-        float const* __restrict ps = box.startPixels + base;
+        float const* __restrict s1 = box.startNext + base;
         float const* __restrict e = box.endSums + base;
-        float const* __restrict pe = box.endPixels + base;
+        float const* __restrict e1 = box.endNext + base;
         float const fs = box.startFraction;
         float const fe = box.endFraction;
         float const scale = box.scale;
         if (started[box.channel]) {
             for (int32_t j = 0; j < n; ++j)
-                a[j] += scale * ((e[j] - s[j]) + fe * pe[j] - fs * ps[j]);
+                a[j] += scale * ((e[j] - s[j]) + fe * (e1[j] - e[j]) - fs * (s1[j] - s[j]));
         } else {
             for (int32_t j = 0; j < n; ++j)
-                a[j] = scale * ((e[j] - s[j]) + fe * pe[j] - fs * ps[j]) + 0.5f;
+                a[j] = scale * ((e[j] - s[j]) + fe * (e1[j] - e[j]) - fs * (s1[j] - s[j])) + 0.5f;
             started[box.channel] = true;
         }
     }
@@ -119,41 +120,53 @@ struct BoxRef {
         evaluateChunk(boxes, boxCount, out, base, count - base);
 }
 
-// Scratch of one line along the motion, three channels: running sums and pixels as floats, padded
-// past the line's end with the total and with black as far as the farthest box edge reads.
+// Scratch of one row, three channels: running sums as floats, padded past the row's end with the
+// total (everything beyond is black) as far as the farthest box edge reads.
 struct RowScratch {
     float* sums[kChannels];
-    float* pixels[kChannels];
     uint64_t* packed;
     std::size_t span;
 };
 
+// The one serial pass of a row: the running sums of all three channels at once, each pixel's
+// channels spread into the three fields of a word. Entry x is the sum of the pixels before x.
+using RowScan = void (*)(uint32_t const* __restrict in, uint64_t* __restrict packed, int32_t length);
+
+void scanRowBaseline(uint32_t const* __restrict in, uint64_t* __restrict packed, int32_t length)
+{
+    uint64_t running = 0;
+    for (int32_t x = 0; x < length; ++x) {
+        uint64_t p = in[x];
+        packed[x] = running;
+        running += (p & 0xFFu) | ((p & 0xFF00u) << (kFieldBits - 8)) | ((p & 0xFF0000u) << (2 * kFieldBits - 16));
+    }
+    packed[length] = running;
+}
+
+// The same with one bit-deposit instruction to spread the channels, which halves the work of the
+// loop that cannot run in vectors.
+[[gnu::target("avx2,fma,bmi2")]] void scanRowBmi2(uint32_t const* __restrict in, uint64_t* __restrict packed, int32_t length)
+{
+    constexpr uint64_t kFields = 0xFFu | (uint64_t(0xFFu) << kFieldBits) | (uint64_t(0xFFu) << (2 * kFieldBits));
+    uint64_t running = 0;
+    for (int32_t x = 0; x < length; ++x) {
+        packed[x] = running;
+        running += __builtin_ia32_pdep_di(in[x], kFields);
+    }
+    packed[length] = running;
+}
+
+template <RowScan Scan>
 [[gnu::always_inline]] inline void integrateRow(
     uint32_t const* __restrict in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
 {
     float* __restrict sr = scratch.sums[0];
     float* __restrict sg = scratch.sums[1];
     float* __restrict sb = scratch.sums[2];
-    float* __restrict pr = scratch.pixels[0];
-    float* __restrict pg = scratch.pixels[1];
-    float* __restrict pb = scratch.pixels[2];
-    for (int32_t x = 0; x < length; ++x) {
-        uint32_t p = in[x];
-        pr[x] = float((p >> 16) & 0xFFu);
-        pg[x] = float((p >> 8) & 0xFFu);
-        pb[x] = float(p & 0xFFu);
-    }
     float totals[kChannels];
     if (length <= kPackedRowLimit) {
-        // The one serial pass: running sums of all three channels at once.
-        uint64_t* __restrict packed = scratch.packed;
-        uint64_t running = 0;
-        for (int32_t x = 0; x < length; ++x) {
-            uint64_t p = in[x];
-            packed[x] = running;
-            running += (p & 0xFFu) | ((p & 0xFF00u) << (kFieldBits - 8)) | ((p & 0xFF0000u) << (2 * kFieldBits - 16));
-        }
-        packed[length] = running;
+        Scan(in, scratch.packed, length);
+        uint64_t const* __restrict packed = scratch.packed;
         for (int32_t x = 0; x <= length; ++x) {
             uint64_t q = packed[x];
             sr[x] = float(uint32_t(q >> (2 * kFieldBits)));
@@ -180,41 +193,34 @@ struct RowScratch {
     totals[2] = sb[length];
     for (int c = 0; c < kChannels; ++c) {
         std::fill(scratch.sums[c] + length + 1, scratch.sums[c] + scratch.span, totals[c]);
-        std::fill(scratch.pixels[c] + length, scratch.pixels[c] + scratch.span, 0.0f);
     }
 
     BoxRef refs[kMaxPursuitBoxes];
     for (std::size_t i = 0; i < boxCount; ++i) {
         PursuitBox const& box = boxes[i];
         float const* s = scratch.sums[box.channel];
-        float const* p = scratch.pixels[box.channel];
-        refs[i] = { box.channel, s + box.startIndex, p + box.startIndex, s + box.endIndex, p + box.endIndex, box.startFraction,
+        refs[i] = { box.channel, s + box.startIndex, s + box.startIndex + 1, s + box.endIndex, s + box.endIndex + 1, box.startFraction,
             box.endFraction, box.scale };
     }
     evaluateSpan(refs, boxCount, out, length);
 }
 
-// Scratch of one strip of columns: for each channel (length + 1) rows of kStrip running sums and
-// (length + 1) rows of pixels, the last pixel row black.
+// Scratch of one strip of columns: for each channel (length + 1) rows of kStrip running sums.
 struct StripScratch {
     float* sums[kChannels];
-    float* pixels[kChannels];
 };
 
-// One picture row of a strip: its pixels as floats, and the running sums of the next row (the
-// row of sums kStrip entries further on) as this row's plus the pixels. Separate restricted
-// pointers let the loop run across the strip's columns in vectors.
-[[gnu::always_inline]] inline void stripRow(uint32_t const* __restrict in, float* __restrict qr, float* __restrict qg, float* __restrict qb,
-    float* __restrict sr, float* __restrict sg, float* __restrict sb, int32_t n)
+// One picture row of a strip: the running sums of the next row (the row of sums kStrip entries
+// further on) are this row's plus the pixels. Separate restricted pointers let the loop run across
+// the strip's columns in vectors.
+[[gnu::always_inline]] inline void stripRow(
+    uint32_t const* __restrict in, float* __restrict sr, float* __restrict sg, float* __restrict sb, int32_t n)
 {
     for (int32_t j = 0; j < n; ++j) {
         uint32_t p = in[j];
         float r = float((p >> 16) & 0xFFu);
         float g = float((p >> 8) & 0xFFu);
         float b = float(p & 0xFFu);
-        qr[j] = r;
-        qg[j] = g;
-        qb[j] = b;
         sr[j + kStrip] = sr[j] + r;
         sg[j + kStrip] = sg[j] + g;
         sb[j + kStrip] = sb[j] + b;
@@ -231,52 +237,43 @@ struct StripScratch {
     float* __restrict sr = scratch.sums[0];
     float* __restrict sg = scratch.sums[1];
     float* __restrict sb = scratch.sums[2];
-    float* __restrict pr = scratch.pixels[0];
-    float* __restrict pg = scratch.pixels[1];
-    float* __restrict pb = scratch.pixels[2];
     std::fill(sr, sr + kStrip, 0.0f);
     std::fill(sg, sg + kStrip, 0.0f);
     std::fill(sb, sb + kStrip, 0.0f);
     for (int32_t y = 0; y < length; ++y) {
         uint32_t const* __restrict in = frame + memoryRow(y);
         std::size_t const here = std::size_t(y) * kStrip;
-        stripRow(in, pr + here, pg + here, pb + here, sr + here, sg + here, sb + here, n);
+        stripRow(in, sr + here, sg + here, sb + here, n);
     }
-    std::size_t const last = std::size_t(length) * kStrip;
-    std::fill(pr + last, pr + last + kStrip, 0.0f);
-    std::fill(pg + last, pg + last + kStrip, 0.0f);
-    std::fill(pb + last, pb + last + kStrip, 0.0f);
-
-    // Past the last row everything is black: sums stay at the total and pixels are 0.
+    // Past the last row everything is black: the sums stay at the total.
     auto row = [&](float const* data, int32_t y) { return data + std::size_t(std::min(y, length)) * kStrip; };
     BoxRef refs[kMaxPursuitBoxes];
     for (int32_t y = 0; y < length; ++y) {
         for (std::size_t i = 0; i < boxCount; ++i) {
             PursuitBox const& box = boxes[i];
             float const* s = scratch.sums[box.channel];
-            float const* p = scratch.pixels[box.channel];
-            refs[i] = { box.channel, row(s, y + box.startIndex), row(p, y + box.startIndex), row(s, y + box.endIndex),
-                row(p, y + box.endIndex), box.startFraction, box.endFraction, box.scale };
+            refs[i] = { box.channel, row(s, y + box.startIndex), row(s, y + box.startIndex + 1), row(s, y + box.endIndex),
+                row(s, y + box.endIndex + 1), box.startFraction, box.endFraction, box.scale };
         }
         evaluateSpan(refs, boxCount, result + memoryRow(y), n);
     }
 }
 
-// Each pass is built twice, for AVX2 with FMA and for the baseline, and the processor decides once
+// Each pass is built twice, for AVX2 with FMA (and BMI2) and for the baseline, and the processor decides once
 // which one runs (by hand, as the masking pass does, so the sanitizers' runtimes are ready first).
 using RowPass = void (*)(uint32_t const*, uint32_t*, int32_t, RowScratch const&, PursuitBox const*, std::size_t);
 using StripPass = void (*)(uint32_t const*, uint32_t*, int32_t, int32_t, int32_t, StripScratch const&, PursuitBox const*, std::size_t);
 
-[[gnu::target("avx2,fma")]] void integrateRowAvx2(
+[[gnu::target("avx2,fma,bmi2")]] void integrateRowAvx2(
     uint32_t const* in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
 {
-    integrateRow(in, out, length, scratch, boxes, boxCount);
+    integrateRow<scanRowBmi2>(in, out, length, scratch, boxes, boxCount);
 }
 
 void integrateRowBaseline(
     uint32_t const* in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
 {
-    integrateRow(in, out, length, scratch, boxes, boxCount);
+    integrateRow<scanRowBaseline>(in, out, length, scratch, boxes, boxCount);
 }
 
 [[gnu::target("avx2,fma")]] void integrateStripAvx2(uint32_t const* frame, uint32_t* result, int32_t width, int32_t length, int32_t x0,
@@ -294,7 +291,7 @@ void integrateStripBaseline(uint32_t const* frame, uint32_t* result, int32_t wid
 bool hasAvx2()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi2");
 }
 
 bool const g_avx2 = hasAvx2();
@@ -391,14 +388,13 @@ void PursuitModel::IntegrateRows(PursuitBox const* boxes, std::size_t count)
     int32_t farthest = 0;
     for (std::size_t i = 0; i < count; ++i)
         farthest = std::max(farthest, boxes[i].endIndex);
-    // Outputs 0 .. length - 1 read up to `farthest` entries past themselves.
-    std::size_t const span = std::size_t(length) + std::size_t(farthest) + 1;
-    m_scratch.resize(span * 2 * kChannels);
+    // Outputs 0 .. length - 1 read up to `farthest` + 1 entries past themselves.
+    std::size_t const span = std::size_t(length) + std::size_t(farthest) + 2;
+    m_scratch.resize(span * kChannels);
     m_packed.resize(std::size_t(length) + 1);
     RowScratch scratch {};
     for (int c = 0; c < kChannels; ++c) {
         scratch.sums[c] = m_scratch.data() + span * std::size_t(c);
-        scratch.pixels[c] = m_scratch.data() + span * std::size_t(kChannels + c);
     }
     scratch.packed = m_packed.data();
     scratch.span = span;
@@ -411,11 +407,10 @@ void PursuitModel::IntegrateRows(PursuitBox const* boxes, std::size_t count)
 void PursuitModel::IntegrateColumns(PursuitBox const* boxes, std::size_t count)
 {
     std::size_t const plane = (std::size_t(m_height) + 1) * std::size_t(kStrip);
-    m_scratch.resize(plane * 2 * kChannels);
+    m_scratch.resize(plane * kChannels);
     StripScratch scratch {};
     for (int c = 0; c < kChannels; ++c) {
         scratch.sums[c] = m_scratch.data() + plane * std::size_t(c);
-        scratch.pixels[c] = m_scratch.data() + plane * std::size_t(kChannels + c);
     }
     for (int32_t x0 = 0; x0 < m_width; x0 += kStrip)
         g_stripPass(m_frame.data(), m_result.data(), m_width, m_height, x0, scratch, boxes, count);

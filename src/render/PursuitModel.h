@@ -81,6 +81,6 @@ private:
     std::vector<uint32_t> m_frame;
     std::vector<uint32_t> m_result;
     std::vector<uint32_t> m_masks;
-    std::vector<float> m_scratch; // running sums and pixels of the current row or strip
+    std::vector<float> m_scratch; // running sums of the current row or strip
     std::vector<uint64_t> m_packed; // a row's running sums of all three channels in one word
 };
