@@ -295,9 +295,17 @@ bool hasAvx2()
 }
 
 bool const g_avx2 = hasAvx2();
-RowPass const g_rowPass = g_avx2 ? integrateRowAvx2 : integrateRowBaseline;
-StripPass const g_stripPass = g_avx2 ? integrateStripAvx2 : integrateStripBaseline;
+// Chosen once at load; tests may choose the baseline to check it on a processor that has AVX2.
+RowPass g_rowPass = g_avx2 ? integrateRowAvx2 : integrateRowBaseline;
+StripPass g_stripPass = g_avx2 ? integrateStripAvx2 : integrateStripBaseline;
 
+}
+
+void PursuitModel::SelectBuildForTesting(PursuitBuild build)
+{
+    bool const fast = build == PursuitBuild::Fastest && g_avx2;
+    g_rowPass = fast ? integrateRowAvx2 : integrateRowBaseline;
+    g_stripPass = fast ? integrateStripAvx2 : integrateStripBaseline;
 }
 
 std::vector<uint32_t> PursuitModel::PlaneCycle(CDlpCanvas const& canvas)

@@ -43,8 +43,15 @@ struct PursuitSettings {
     double clockHz { 60 }; // planes per second
 };
 
+// The integration is built for AVX2 and for the baseline processor; the fastest the processor
+// runs is used.
+enum class PursuitBuild { Fastest, Baseline };
+
 class PursuitModel {
 public:
+    // For tests: which build every model uses from now on. Not to be called while one integrates.
+    static void SelectBuildForTesting(PursuitBuild build);
+
     // The masks of one full cycle of the canvas's plane sequence, in the order the planes are
     // shown, starting with plane 0.
     static std::vector<uint32_t> PlaneCycle(CDlpCanvas const& canvas);

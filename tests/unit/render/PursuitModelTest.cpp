@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 using render_test::CanvasFixture;
 using render_test::FromBottomUp;
@@ -176,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(Render, StillEye,
             + DirectionName(info.param.direction);
     });
 
-class Fractional : public ::testing::TestWithParam<EyeDirection> { };
+// Each case runs on the build the processor would use and on the baseline build.
+class Fractional : public ::testing::TestWithParam<std::tuple<EyeDirection, PursuitBuild>> {
+protected:
+    void SetUp() override { PursuitModel::SelectBuildForTesting(std::get<1>(GetParam())); }
+    void TearDown() override { PursuitModel::SelectBuildForTesting(PursuitBuild::Fastest); }
+};
 
 // 1234 px/s at 59.9 Hz: 20.6 px per plane, so every box edge falls inside a pixel. The light of a
 // one-pixel line is spread, not lost: each channel sums to 255 along the motion, within the
@@ -184,7 +190,7 @@ class Fractional : public ::testing::TestWithParam<EyeDirection> { };
 // plane and thus every pixel is full white.
 TEST_P(Fractional, LightIsKeptAndWhiteStaysWhite)
 {
-    EyeDirection const direction = GetParam();
+    EyeDirection const direction = std::get<0>(GetParam());
     PursuitSettings settings { 1234.0, direction, 59.9 };
     double const cycle = 5 * 1234.0 / 59.9;
     for (int32_t segments : { 3, 4, 5 }) {
@@ -213,7 +219,7 @@ TEST_P(Fractional, LightIsKeptAndWhiteStaysWhite)
 // only black is read. A white frame then fades along the motion and nothing is read out of range.
 TEST_P(Fractional, EdgesFarPastTheFrameReadOnlyBlack)
 {
-    EyeDirection const direction = GetParam();
+    EyeDirection const direction = std::get<0>(GetParam());
     Picture frame(64, 48, kWhite);
     Picture result = Integrated(frame, CycleFor(4), { 4000.0, direction, 1.0 });
     int const length = direction == EyeDirection::Horizontal ? 64 : 48;
@@ -224,7 +230,11 @@ TEST_P(Fractional, EdgesFarPastTheFrameReadOnlyBlack)
             ASSERT_LE((AlongMotion(result, direction, pos, 5) >> shift) & 0xFF, 3u) << "position " << pos;
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, Fractional, ::testing::Values(EyeDirection::Horizontal, EyeDirection::Vertical),
-    [](auto const& info) { return DirectionName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Render, Fractional,
+    ::testing::Combine(::testing::Values(EyeDirection::Horizontal, EyeDirection::Vertical),
+        ::testing::Values(PursuitBuild::Fastest, PursuitBuild::Baseline)),
+    [](auto const& info) {
+        return DirectionName(std::get<0>(info.param)) + (std::get<1>(info.param) == PursuitBuild::Fastest ? "Fastest" : "Baseline");
+    });
 
 }
