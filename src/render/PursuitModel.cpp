@@ -378,8 +378,11 @@ std::size_t PursuitModel::BoxesFor(double shift, int32_t lineLength, PursuitBox*
 
 void PursuitModel::Integrate(PursuitSettings const& settings)
 {
+    // Below a millionth of a pixel per plane the eye is as good as still, and the box scales
+    // (1 / shift) would overflow a float.
+    constexpr double kStillShift = 1e-6;
     double shift = PlaneShift(settings.eyeSpeed, settings.clockHz);
-    if (shift <= 0 || m_masks.empty() || m_frame.empty()) {
+    if (shift < kStillShift || m_masks.empty() || m_frame.empty()) {
         m_result = m_frame;
         return;
     }

@@ -144,7 +144,8 @@ struct StillCase {
 class StillEye : public ::testing::TestWithParam<StillCase> { };
 
 // A real picture from the canvas: at speed 0 the view is the saved frame word for word; at the
-// slowest speed and fastest clock (1/280 px per plane) it differs by rounding at most.
+// slowest speed and fastest clock (1/280 px per plane) it differs by rounding at most; a speed too
+// small to scale by counts as still.
 TEST_P(StillEye, SeesTheSavedFrame)
 {
     StillCase const& c = GetParam();
@@ -171,10 +172,11 @@ TEST_P(StillEye, SeesTheSavedFrame)
 
 INSTANTIATE_TEST_SUITE_P(Render, StillEye,
     ::testing::Values(StillCase { TextTestNo, 0.0, EyeDirection::Horizontal, 0 }, StillCase { NoiseTestNo, 0.0, EyeDirection::Vertical, 0 },
-        StillCase { TextTestNo, 1.0, EyeDirection::Horizontal, 1 }, StillCase { NoiseTestNo, 1.0, EyeDirection::Vertical, 1 }),
+        StillCase { TextTestNo, 1.0, EyeDirection::Horizontal, 1 }, StillCase { NoiseTestNo, 1.0, EyeDirection::Vertical, 1 },
+        StillCase { NoiseTestNo, 1e-300, EyeDirection::Horizontal, 0 }),
     [](auto const& info) {
-        return std::string(info.param.picture == TextTestNo ? "Text" : "Noise") + (info.param.speed == 0 ? "Still" : "Slowest")
-            + DirectionName(info.param.direction);
+        char const* speed = info.param.speed == 0 ? "Still" : info.param.speed < 1e-200 ? "Vanishing" : "Slowest";
+        return std::string(info.param.picture == TextTestNo ? "Text" : "Noise") + speed + DirectionName(info.param.direction);
     });
 
 // Each case runs on the build the processor would use and on the baseline build.
