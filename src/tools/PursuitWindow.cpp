@@ -149,6 +149,9 @@ void PursuitWindow::BuildControls()
 void PursuitWindow::Follow()
 {
     m_retry->stop();
+    // A closed view only hides; it does no work until it is opened again, which follows afresh.
+    if (isHidden())
+        return;
     CDlpCanvas const& canvas = *m_source.canvas;
     bool const documentation = m_source.tabs && m_source.tabs->currentIndex() >= kTestCount;
     if (documentation)

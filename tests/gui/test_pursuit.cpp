@@ -136,6 +136,15 @@ void PursuitTest::followsTabsSegmentsAndClock()
     QVERIFY(view.View().isNull());
     form.Tabs->setCurrentIndex(WheelTestNo);
     QCOMPARE(view.Shown(), PursuitWindow::Content::Wheel);
+
+    // Closed, the view stands still; opened again, it catches up.
+    view.close();
+    form.Tabs->setCurrentIndex(CrosshatchTestNo);
+    h.tick(6);
+    QTest::qWait(50);
+    QCOMPARE(view.Shown(), PursuitWindow::Content::Wheel);
+    QCOMPARE(&openWithShortcut(h), &view);
+    QCOMPARE(view.Shown(), PursuitWindow::Content::Picture);
 }
 
 void PursuitTest::saveWritesThePictureAsPng()
