@@ -69,9 +69,10 @@ struct BoxRef {
 
 // The integral of each box: the whole pixels between the edges are a difference of running sums,
 // exact because both are whole numbers; the fractions at either edge add or remove part of the
-// pixel there, itself a difference of neighbouring sums. The boxes come grouped by channel: the first of a channel sets its accumulator
-// (with the half step for rounding), the others add to it. Every loop runs across independent outputs and vectorises; `n` is a constant for
-// all but the last chunk of a line.
+// pixel there, itself a difference of neighbouring sums. The boxes come grouped by channel: the
+// first of a channel sets its accumulator (with the half step for rounding), the others add to it.
+// Every loop runs across independent outputs and vectorises; `n` is a constant for all but the
+// last chunk of a line.
 [[gnu::always_inline]] inline void evaluateChunk(
     BoxRef const* boxes, std::size_t boxCount, uint32_t* __restrict out, int32_t base, int32_t n)
 {
@@ -191,9 +192,8 @@ template <RowScan Scan>
     totals[0] = sr[length];
     totals[1] = sg[length];
     totals[2] = sb[length];
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < kChannels; ++c)
         std::fill(scratch.sums[c] + length + 1, scratch.sums[c] + scratch.span, totals[c]);
-    }
 
     BoxRef refs[kMaxPursuitBoxes];
     for (std::size_t i = 0; i < boxCount; ++i) {
@@ -259,8 +259,9 @@ struct StripScratch {
     }
 }
 
-// Each pass is built twice, for AVX2 with FMA (and BMI2) and for the baseline, and the processor decides once
-// which one runs (by hand, as the masking pass does, so the sanitizers' runtimes are ready first).
+// Each pass is built twice, for AVX2 with FMA (and BMI2) and for the baseline, and the processor
+// decides once which one runs (by hand, as the masking pass does, so that the sanitizers' runtimes
+// are ready first).
 using RowPass = void (*)(uint32_t const*, uint32_t*, int32_t, RowScratch const&, PursuitBox const*, std::size_t);
 using StripPass = void (*)(uint32_t const*, uint32_t*, int32_t, int32_t, int32_t, StripScratch const&, PursuitBox const*, std::size_t);
 

@@ -6,6 +6,7 @@
 #include "CanvasFixture.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -89,7 +90,13 @@ struct BandCase {
     int32_t segments;
     std::string colours; // the bands, first plane first
     EyeDirection direction;
+    int width { 120 }; // rows longer than 8224 px take their running sums channel by channel
 };
+
+void PrintTo(BandCase const& c, std::ostream* out)
+{
+    *out << c.segments << " segments, " << c.colours << ", " << DirectionName(c.direction) << ", " << c.width << " px wide";
+}
 
 class WhiteLineBands : public ::testing::TestWithParam<BandCase> { };
 
@@ -99,7 +106,8 @@ class WhiteLineBands : public ::testing::TestWithParam<BandCase> { };
 TEST_P(WhiteLineBands, ColoursWidthsAndOrder)
 {
     BandCase const& c = GetParam();
-    constexpr int kWidth = 120, kHeight = 90, kShift = 8;
+    constexpr int kHeight = 90, kShift = 8;
+    int const kWidth = c.width;
     int const length = c.direction == EyeDirection::Horizontal ? kWidth : kHeight;
     int const across = c.direction == EyeDirection::Horizontal ? kHeight : kWidth;
     int const at = length - 20;
@@ -131,8 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Render, WhiteLineBands,
     ::testing::Values(BandCase { 3, "RGB", EyeDirection::Horizontal }, BandCase { 3, "RGB", EyeDirection::Vertical },
         BandCase { 4, "RGBW", EyeDirection::Horizontal }, BandCase { 4, "RGBW", EyeDirection::Vertical },
         BandCase { 5, "RYGCB", EyeDirection::Horizontal }, BandCase { 5, "RYGCB", EyeDirection::Vertical },
-        BandCase { 6, "RGB", EyeDirection::Horizontal }, BandCase { 6, "RGB", EyeDirection::Vertical }),
-    [](auto const& info) { return std::to_string(info.param.segments) + "Segments" + DirectionName(info.param.direction); });
+        BandCase { 6, "RGB", EyeDirection::Horizontal }, BandCase { 6, "RGB", EyeDirection::Vertical },
+        BandCase { 4, "RGBW", EyeDirection::Horizontal, 9000 }),
+    [](auto const& info) {
+        return std::to_string(info.param.segments) + "Segments" + DirectionName(info.param.direction)
+            + (info.param.width > 8224 ? "LongRows" : "");
+    });
 
 struct StillCase {
     TestNumber picture;
