@@ -15,6 +15,7 @@
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
 #include "timing/TimerTick.h"
+#include "tools/PursuitWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -88,7 +89,10 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
 
 TMainForm::~TMainForm()
 {
-    // The clock first: its thread must be gone before the canvas it draws into.
+    // The pursuit view reads the canvas and the clock: it goes before them. Then the clock: its
+    // thread must be gone before the canvas it draws into.
+    delete Pursuit;
+    Pursuit = nullptr;
     Clock.reset();
     Canvas.reset();
     DocumentUrl.clear();

@@ -27,6 +27,7 @@ class CDlpCanvas;
 class CNbcTimer;
 class DrawingArea;
 class PaintPanel;
+class PursuitWindow;
 class TabControl;
 namespace tools {
 class Profiler;
@@ -106,6 +107,10 @@ public:
     QAction* actVRInstall { nullptr };
     QAction* actVRUninstall { nullptr };
     QAction* actVRToggle { nullptr };
+    QAction* actPursuit { nullptr };
+
+    // The pursuit view, once opened; it follows every UpdateStatus.
+    PursuitWindow* Pursuit { nullptr };
 
     // How an action's check mark behaves: none; kept (set only where the commands say, not flipped
     // by choosing the item); or flipped by every use before the handler runs.
@@ -142,6 +147,7 @@ public slots:
     void actVRToggleExecute();
     // Install as chosen by the user (not the silent attempt at start-up).
     void actVRInstallChosen() { actVRInstallExecute(0); }
+    void actPursuitExecute();
     void pupMainPopup();
     void TabsChange(int index);
 

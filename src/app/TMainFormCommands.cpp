@@ -9,6 +9,7 @@
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "tools/Profiler.h"
+#include "tools/PursuitWindow.h"
 #include "tools/WindowCapture.h"
 
 #include <QAction>
@@ -65,6 +66,8 @@ ActionRow const kActions[] = {
     // Shift+8 is '*' on most layouts; X11 reports the press as the shifted symbol.
     { "actVRToggle", "Toggle", { shiftCtrl(Qt::Key_8), shiftCtrl(Qt::Key_Asterisk) }, &TMainForm::actVRToggleExecute,
         &TMainForm::actVRToggle, Kept },
+    // Our own view, last, so that the list above stays as it always was.
+    { "actPursuit", "Pursuit View", { ctrl(Qt::Key_E) }, &TMainForm::actPursuitExecute, &TMainForm::actPursuit, None },
 };
 
 // Keypad keys are other keys than the main keyboard's digits, minus and plus, even though Qt reports
@@ -153,6 +156,8 @@ void TMainForm::BuildMenu()
     pupMain->addAction(actProfile);
     pupMain->addSeparator();
     pupMain->addAction(actCapture);
+    pupMain->addSeparator();
+    pupMain->addAction(actPursuit);
 
     // An open menu takes the keyboard; the shortcuts must work all the same.
     for (QMenu* menu : { pupMain, clock, segments, parameters, autoplay, mitVRetrace })
@@ -313,3 +318,5 @@ void TMainForm::TabsChange(int index)
 // The retrace commands are in TMainFormRetrace.cpp, the tools' in TMainFormTools.cpp.
 void TMainForm::actCaptureExecute() { CaptureTool().Execute(); }
 void TMainForm::actProfileExecute() { ProfileTool().Run(); }
+
+void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { Canvas.get(), Clock.get(), Tabs, m_platform.messageBoxes }, this); }

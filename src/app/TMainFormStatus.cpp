@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "render/CDlpCanvas.h"
+#include "tools/PursuitWindow.h"
 
 #include <QAction>
 #include <QLocale>
@@ -11,6 +12,9 @@
 
 void TMainForm::UpdateStatus()
 {
+    // Every change of picture, wheel layout or clock rate ends here.
+    if (Pursuit)
+        Pursuit->Follow();
     if (!WB->isHidden()) {
         StatusBar->showMessage(QStringLiteral("Documentation"));
         return;

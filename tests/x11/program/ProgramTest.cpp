@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -113,6 +114,38 @@ public:
         }
         free(reply);
         return words;
+    }
+
+    // The window's size, without a frame (there is no window manager).
+    bool size(xcb_window_t window, int& width, int& height)
+    {
+        auto reply = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (!reply)
+            return false;
+        width = reply->width;
+        height = reply->height;
+        free(reply);
+        return true;
+    }
+
+    // Whether the keyboard focus is on `window` or one of its descendants.
+    bool focusWithin(xcb_window_t window)
+    {
+        auto focus = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        if (!focus)
+            return false;
+        xcb_window_t at = focus->focus;
+        free(focus);
+        while (at != XCB_NONE && at != m_root) {
+            if (at == window)
+                return true;
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, at), nullptr);
+            if (!tree)
+                return false;
+            at = tree->parent;
+            free(tree);
+        }
+        return false;
     }
 
     void askToClose(xcb_window_t window)
@@ -266,6 +299,69 @@ TEST_F(ProgramTest, WheelTurnsThenCrosshatchStepsThroughItsPlanesAndTheWindowClo
     ASSERT_EQ(m_pid, -1) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The lit runs of the pursuit view's rows that hold white: on the Rectangle, with the eye moving
+// right, the white square comes apart, its trailing (left) edge ending in blue and its leading
+// (right) edge in red. Returns the runs' lengths; rows whose run is not blue-to-red fail.
+std::vector<int> squareRuns(std::vector<uint32_t> const& pixels, int width, int height)
+{
+    auto lit = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 60; };
+    std::vector<int> runs;
+    for (int row = 0; row < height; ++row) {
+        uint32_t const* line = pixels.data() + std::size_t(row) * std::size_t(width);
+        uint32_t const* white = std::find(line, line + width, 0xFFFFFFu);
+        if (white == line + width)
+            continue;
+        uint32_t const* first = white;
+        while (first > line && lit(first[-1]))
+            --first;
+        uint32_t const* last = white;
+        while (last + 1 < line + width && lit(last[1]))
+            ++last;
+        // Rows of the picture lie on black; the window's frame and its controls do not.
+        if (first == line || last + 1 == line + width || std::count(line, line + width, 0u) < width / 4)
+            continue;
+        EXPECT_GT(*first & 0xFF, (*first >> 16) & 0xFF) << "row " << row << ": the trailing edge is blue, 0x" << std::hex << *first;
+        EXPECT_GT((*last >> 16) & 0xFF, *last & 0xFF) << "row " << row << ": the leading edge is red, 0x" << std::hex << *last;
+        runs.push_back(int(last - first) + 1);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs;
+}
+
+// Ctrl+E, as a real key event, opens the pursuit view without taking the keyboard from the main
+// window, and the main window's shortcuts still reach it with the view open: Ctrl+5 makes five
+// planes of the three, and the colours of the square's edges spread wider.
+TEST_F(ProgramTest, PursuitViewOpensOnCtrlEWithoutTakingTheKeyboard)
+{
+    key(m_window, "alt+r");
+    key(m_window, "ctrl+e");
+    xcb_window_t view = 0;
+    for (auto deadline = Clock::now() + 5s; !view && Clock::now() < deadline; std::this_thread::sleep_for(20ms))
+        view = m_screen.findTopLevel("Pursuit View");
+    ASSERT_NE(view, 0u) << "Ctrl+E opened no view";
+    EXPECT_TRUE(m_screen.focusWithin(m_window)) << "the view took the keyboard";
+
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(m_screen.origin(view, x, y));
+    ASSERT_TRUE(m_screen.size(view, width, height));
+    width = std::min(width, 1024 - x);
+    height = std::min(height, 768 - y);
+    std::vector<int> three = squareRuns(m_screen.grab(x, y, width, height), width, height);
+    ASSERT_GT(three.size(), 50u) << "no square in the view";
+
+    // Where the keyboard is, without focusing anything.
+    ASSERT_EQ(std::system("xdotool key ctrl+5"), 0);
+    std::vector<int> five;
+    for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        five = squareRuns(m_screen.grab(x, y, width, height), width, height);
+        // One cycle spreads an edge over 60 px with three planes, over 100 px with five.
+        if (five.size() > 50u && five[five.size() / 2] > three[three.size() / 2] + 25)
+            break;
+    }
+    ASSERT_GT(five.size(), 50u) << "no square in the view";
+    EXPECT_GT(five[five.size() / 2], three[three.size() / 2] + 25) << "Ctrl+5 did not reach the main window";
 }
 
 }

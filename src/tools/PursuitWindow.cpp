@@ -1,0 +1,299 @@
+// PursuitWindow: see PursuitWindow.h. The window owns the copy of the frame it shows, the model
+// and its controls; the canvas and the clock stay the main window's.
+#include "tools/PursuitWindow.h"
+
+#include "platform/message/MessageBoxes.h"
+#include "render/CDlpCanvas.h"
+#include "timing/CNbcTimer.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDefaultSpeed = 1200;
+constexpr int kGap = 8;
+// While the picture has yet to draw itself after a change, the view looks again this often.
+constexpr int kRetryMs = 15;
+
+}
+
+void PursuitWindow::Open(PursuitWindow*& view, Source const& source, QWidget* mainWindow)
+{
+    if (!view) {
+        view = new PursuitWindow(source, mainWindow);
+        // Beside the main window: to its right, else to its left, else below it, else at the
+        // screen's right edge level with the main window, covering as little of it as can be.
+        view->adjustSize();
+        QRect main = mainWindow->frameGeometry();
+        QSize size = view->frameGeometry().size();
+        QScreen* screen = mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+        QRect room = screen ? screen->availableGeometry() : QRect(main.topLeft(), QSize(1 << 15, 1 << 15));
+        QPoint place;
+        if (main.right() + kGap + size.width() <= room.right())
+            place = QPoint(main.right() + kGap, main.top());
+        else if (main.left() - kGap - size.width() >= room.left())
+            place = QPoint(main.left() - kGap - size.width(), main.top());
+        else if (main.bottom() + kGap + size.height() <= room.bottom())
+            place = QPoint(main.left(), main.bottom() + kGap);
+        else
+            place = QPoint(std::max(room.left(), room.right() - size.width()),
+                std::max(room.top(), std::min(main.top(), room.bottom() - size.height())));
+        view->move(place);
+    }
+    view->show();
+    view->raise();
+    view->Follow();
+}
+
+PursuitWindow::PursuitWindow(Source const& source, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window)
+    , m_source(source)
+{
+    setObjectName(QStringLiteral("PursuitWindow"));
+    setWindowTitle(QStringLiteral("Pursuit View"));
+    // A companion: the main window keeps the keyboard, so its commands go on working while the
+    // view follows them.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    BuildControls();
+
+    m_retry = new QTimer(this);
+    m_retry->setInterval(kRetryMs);
+    connect(m_retry, &QTimer::timeout, this, &PursuitWindow::Settle);
+    if (m_source.tabs)
+        connect(m_source.tabs, &QTabBar::currentChanged, this, &PursuitWindow::Follow);
+
+    AskSavePath = [this] {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Save Pursuit View"), QStringLiteral("pursuit.png"), QStringLiteral("PNG images (*.png)"));
+    };
+}
+
+PursuitWindow::~PursuitWindow() = default;
+
+void PursuitWindow::BuildControls()
+{
+    imgView = new QLabel(this);
+    imgView->setObjectName(QStringLiteral("imgView"));
+    imgView->setAlignment(Qt::AlignCenter);
+    imgView->setWordWrap(true);
+    imgView->setMinimumSize(732, 398);
+    imgView->setStyleSheet(QStringLiteral("QLabel { background: black; color: #c0c0c0; }"));
+
+    auto* speedLabel = new QLabel(QStringLiteral("Eye speed:"), this);
+    trkSpeed = new QSlider(Qt::Horizontal, this);
+    trkSpeed->setObjectName(QStringLiteral("trkSpeed"));
+    trkSpeed->setRange(0, kMaxSpeed);
+    trkSpeed->setSingleStep(10);
+    trkSpeed->setPageStep(100);
+    trkSpeed->setValue(kDefaultSpeed);
+    edtSpeed = new QSpinBox(this);
+    edtSpeed->setObjectName(QStringLiteral("edtSpeed"));
+    edtSpeed->setRange(0, kMaxSpeed);
+    edtSpeed->setSingleStep(10);
+    edtSpeed->setSuffix(QStringLiteral(" px/s"));
+    edtSpeed->setValue(kDefaultSpeed);
+    speedLabel->setBuddy(edtSpeed);
+
+    auto* directionLabel = new QLabel(QStringLiteral("Direction:"), this);
+    cbxDirection = new QComboBox(this);
+    cbxDirection->setObjectName(QStringLiteral("cbxDirection"));
+    cbxDirection->addItem(QStringLiteral("Horizontal"));
+    cbxDirection->addItem(QStringLiteral("Vertical"));
+    cbxDirection->setToolTip(QStringLiteral("The eye moves to the right, or downwards"));
+    directionLabel->setBuddy(cbxDirection);
+
+    btnSave = new QPushButton(QStringLiteral("Save..."), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+
+    lblExplanation = new QLabel(this);
+    lblExplanation->setObjectName(QStringLiteral("lblExplanation"));
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(speedLabel);
+    controls->addWidget(trkSpeed, 1);
+    controls->addWidget(edtSpeed);
+    controls->addSpacing(12);
+    controls->addWidget(directionLabel);
+    controls->addWidget(cbxDirection);
+    controls->addSpacing(12);
+    controls->addWidget(btnSave);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(imgView, 1);
+    layout->addLayout(controls);
+    layout->addWidget(lblExplanation);
+
+    // The slider and the spin box are one setting; either recomputes from the frame already taken.
+    connect(trkSpeed, &QSlider::valueChanged, edtSpeed, &QSpinBox::setValue);
+    connect(edtSpeed, &QSpinBox::valueChanged, trkSpeed, &QSlider::setValue);
+    connect(edtSpeed, &QSpinBox::valueChanged, this, &PursuitWindow::Recompute);
+    connect(cbxDirection, &QComboBox::currentIndexChanged, this, &PursuitWindow::Recompute);
+    connect(btnSave, &QPushButton::clicked, this, &PursuitWindow::btnSaveClick);
+}
+
+void PursuitWindow::Follow()
+{
+    m_retry->stop();
+    // A closed view only hides; it does no work until it is opened again, which follows afresh.
+    if (isHidden())
+        return;
+    CDlpCanvas const& canvas = *m_source.canvas;
+    bool const documentation = m_source.tabs && m_source.tabs->currentIndex() >= kTestCount;
+    if (documentation)
+        m_content = Content::Documentation;
+    else if (canvas.CurrentTest == WheelTestNo)
+        m_content = Content::Wheel;
+    else if (!(canvas.ClockHz > 0))
+        m_content = Content::NoClock;
+    else {
+        CanvasState state = ReadCanvas(Copy::Frame);
+        m_followedAt = state.planeCounter;
+        if (state.ready)
+            m_content = Content::Picture;
+        else if (m_content != Content::Picture)
+            m_content = Content::Waiting;
+        if (m_source.clock && m_source.clock->TimerId != 0)
+            m_retry->start();
+    }
+    Recompute();
+}
+
+void PursuitWindow::Settle()
+{
+    bool const running = m_source.clock && m_source.clock->TimerId != 0;
+    CanvasState state = ReadCanvas(Copy::Nothing);
+    // Unsigned: the counter wraps.
+    bool const drawn = state.ready && state.planeCounter - m_followedAt > uint32_t(state.planes);
+    if (!drawn && running)
+        return;
+    m_retry->stop();
+    if (!state.ready)
+        return;
+    ReadCanvas(Copy::Frame);
+    m_content = Content::Picture;
+    Recompute();
+}
+
+// The frame is drawn and saved on the clock thread while the clock runs: it is read with the clock
+// suspended and a tick in progress waited out, as the main window does to rebuild the surface.
+PursuitWindow::CanvasState PursuitWindow::ReadCanvas(Copy copy)
+{
+    CDlpCanvas const& canvas = *m_source.canvas;
+    CNbcTimer* clock = m_source.clock;
+    bool const wasSuspended = clock && clock->Suspended;
+    if (clock) {
+        clock->Suspended = true;
+        clock->WaitForTickInProgress();
+    }
+    CanvasState state;
+    state.ready = canvas.HasSurface() && canvas.FrameReady && canvas.Masking;
+    state.planeCounter = uint32_t(CDlpCanvas::PlaneCounter());
+    state.planes = canvas.Planes;
+    if (state.ready && copy == Copy::Frame) {
+        m_model.SetFrame(canvas.SavedFrame, canvas.Width, canvas.Height);
+        m_model.SetPlaneMasks(PursuitModel::PlaneCycle(canvas));
+        m_planes = state.planes;
+        m_clockHz = canvas.ClockHz;
+    }
+    if (clock)
+        clock->Suspended = wasSuspended;
+    return state;
+}
+
+PursuitSettings PursuitWindow::Settings() const
+{
+    PursuitSettings settings;
+    settings.eyeSpeed = edtSpeed->value();
+    settings.direction = cbxDirection->currentIndex() == 1 ? EyeDirection::Vertical : EyeDirection::Horizontal;
+    settings.clockHz = m_clockHz;
+    return settings;
+}
+
+void PursuitWindow::Recompute()
+{
+    lblExplanation->setText(Explanation());
+    btnSave->setEnabled(m_content == Content::Picture);
+    if (m_content != Content::Picture) {
+        m_view = QImage();
+        imgView->setPixmap(QPixmap());
+        imgView->setText(Explanation());
+        return;
+    }
+    m_model.Integrate(Settings());
+    int const width = m_model.Width();
+    int const height = m_model.Height();
+    if (m_view.size() != QSize(width, height))
+        m_view = QImage(width, height, QImage::Format_RGB32);
+    // The model keeps the canvas's bottom-up rows of 0x00RRGGBB; the image is top-down and opaque.
+    uint32_t const* result = m_model.Result().data();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(m_view.scanLine(y));
+        uint32_t const* source = result + std::size_t(height - 1 - y) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            line[x] = source[x] | 0xFF000000u;
+    }
+    imgView->setMinimumSize(width, height);
+    imgView->setPixmap(QPixmap::fromImage(m_view));
+}
+
+QString PursuitWindow::Explanation() const
+{
+    switch (m_content) {
+    case Content::Picture: {
+        QLocale locale;
+        double const shift = PursuitModel::PlaneShift(edtSpeed->value(), m_clockHz);
+        return QStringLiteral("Eye at %1 px/s: each plane lands %2 px further; one wheel cycle spreads a white edge over %3 px")
+            .arg(edtSpeed->value())
+            .arg(locale.toString(shift, 'f', 1))
+            .arg(locale.toString(shift * m_planes, 'f', 1));
+    }
+    case Content::Wheel:
+        return QStringLiteral("The Wheel is shown in full colour on every tick: it has no planes for the eye to pull apart.");
+    case Content::Documentation:
+        return QStringLiteral("The Documentation tab shows no picture: choose a picture tab.");
+    case Content::NoClock:
+        return QStringLiteral("The clock has no rate: no planes follow each other.");
+    case Content::Waiting:
+        break;
+    }
+    return QStringLiteral("Waiting for the picture to be drawn.");
+}
+
+void PursuitWindow::btnSaveClick()
+{
+    QString path = AskSavePath ? AskSavePath() : QString();
+    if (!path.isEmpty())
+        SaveTo(path);
+}
+
+bool PursuitWindow::SaveTo(QString const& path)
+{
+    // Written beside the target and renamed into place, so a failed save leaves no half a file.
+    QSaveFile file(path);
+    bool saved = !m_view.isNull() && file.open(QIODevice::WriteOnly) && m_view.save(&file, "PNG") && file.commit();
+    if (!saved) {
+        QString text = QStringLiteral("The picture could not be written to %1.").arg(path);
+        if (!file.errorString().isEmpty() && file.error() != QFileDevice::NoError)
+            text += QStringLiteral(" ") + file.errorString();
+        if (m_source.messageBoxes)
+            m_source.messageBoxes->show(text.toStdString(), "Pursuit View");
+        else
+            QMessageBox::warning(this, QStringLiteral("Pursuit View"), text);
+    }
+    return saved;
+}
