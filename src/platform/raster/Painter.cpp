@@ -222,19 +222,25 @@ void Painter::rectangle(int left, int top, int right, int bottom)
     bool fill = m_brush.style == Brush::Style::Solid;
     if (w == 0 && !fill)
         return;
-    int64_t y0 = std::max(box.top, 0);
-    int64_t y1 = std::min(box.bottom, m_target.height());
-    int64_t x0 = std::max(box.left, 0);
-    int64_t x1 = std::min(box.right, m_target.width());
+    // Without a pen the brush alone covers one column and one row less than the box: the pixels an
+    // outline would have taken on the right and bottom edge stay as they were.
+    int64_t boxLeft = box.left;
+    int64_t boxTop = box.top;
+    int64_t boxRight = int64_t(box.right) - (w == 0 ? 1 : 0);
+    int64_t boxBottom = int64_t(box.bottom) - (w == 0 ? 1 : 0);
+    int64_t y0 = std::max<int64_t>(boxTop, 0);
+    int64_t y1 = std::min<int64_t>(boxBottom, m_target.height());
+    int64_t x0 = std::max<int64_t>(boxLeft, 0);
+    int64_t x1 = std::min<int64_t>(boxRight, m_target.width());
     if (y0 >= y1 || x0 >= x1)
         return;
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
     // The outline is the band of the pen's width inside the box; spans stay within [x0, x1).
-    int64_t innerLeft = std::min<int64_t>(int64_t(box.left) + w, x1);
-    int64_t innerRight = std::max<int64_t>(int64_t(box.right) - w, x0);
+    int64_t innerLeft = std::min<int64_t>(boxLeft + w, x1);
+    int64_t innerRight = std::max<int64_t>(boxRight - w, x0);
     for (int64_t y = y0; y < y1; ++y) {
-        if (w > 0 && (y < int64_t(box.top) + w || y >= int64_t(box.bottom) - w)) {
+        if (w > 0 && (y < boxTop + w || y >= boxBottom - w)) {
             fillRow(m_target, y, x0, x1, penPixel);
             continue;
         }
