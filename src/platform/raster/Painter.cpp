@@ -48,10 +48,7 @@ Brush stockBrush(StockBrush brush)
 
 namespace {
 
-// Wider pens are allowed but capped, so a stray width cannot make a nib of millions of rows.
-constexpr int kMaxPenWidth = 64;
-
-int penWidth(Pen const& pen) { return pen.style == Pen::Style::Null ? 0 : std::clamp(pen.width, 1, kMaxPenWidth); }
+int penWidth(Pen const& pen) { return pen.style == Pen::Style::Null ? 0 : std::clamp(pen.width, 1, PenNib::kMaxWidth); }
 
 // Fills [x0, x1) of row y, clipped to the surface's columns; y must be a row of the surface.
 inline void fillRow(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
