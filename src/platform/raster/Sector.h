@@ -6,7 +6,11 @@
 // exact cross products in doubled coordinates (screen y flipped, so counter-clockwise is the usual
 // mathematical sense). The centre pixel itself, which has no direction, counts as pointing right;
 // a point at the centre does too. When both radials point the same way the wedge is full.
-// rowIntervals() hands out the wedge as spans per row, for the pie's row loop.
+// rowIntervals() hands out the wedge as spans per row, for the pie's row loop: a wedge narrower than
+// a half turn is one interval per row, bounded by the two radials' lines, and a wider one is the
+// rest of the row around such an interval, both in closed form; only the exact half turn is split
+// at its cuts and decided piece by piece. reach() bounds the rows a wedge of the inscribed ellipse
+// can touch, so a pie walks only those.
 #pragma once
 
 #include "platform/raster/RasterMath.h"
@@ -30,6 +34,11 @@ public:
     // The parts of [x0, x1) in row y that lie in the wedge, left to right; returns their count.
     int rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const;
 
+    // Rows [top, bottom) that hold every pixel of the wedge inside the ellipse inscribed in the box,
+    // and a row more on each side: found in floating point, so the margin keeps it from ever
+    // leaving one out.
+    void reach(int64_t& top, int64_t& bottom) const;
+
     // The pixels a radius toward (px, py) runs between: from the pixel at the centre of the box to the
     // last pixel before the inscribed ellipse's edge (both included).
     struct Ends {
@@ -48,9 +57,13 @@ private:
     };
     Vec direction(int64_t x, int64_t y) const;
     bool containsDirection(Vec p) const;
+    int linearRow(int64_t y, int64_t x0, int64_t x1, Interval* out) const;
+    int splitRow(int64_t y, int64_t x0, int64_t x1, Interval* out) const;
 
     int64_t m_sumX;
     int64_t m_sumY;
+    int64_t m_width; // of the box, clamped
+    int64_t m_height;
     Vec m_d1;
     Vec m_d2;
     Kind m_kind;
