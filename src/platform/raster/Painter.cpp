@@ -6,7 +6,7 @@
 // file only turns their spans into pixels and keeps the selected objects.
 #include "platform/raster/Painter.h"
 
-#include "platform/raster/EllipseRows.h"
+#include "platform/raster/EllipseCache.h"
 #include "platform/raster/Font.h"
 #include "platform/raster/Glyph.h"
 #include "platform/raster/LinePath.h"
@@ -75,7 +75,7 @@ struct SectorRow {
 };
 
 // Sweeps `nib` along `path`; with `within`, only the pixels of that ellipse are painted.
-void stroke(Surface& surface, LinePath const& path, PenNib const& nib, uint32_t pixel, EllipseRows const* within)
+void stroke(Surface& surface, LinePath const& path, PenNib const& nib, uint32_t pixel, EllipseCache::Rows const* within)
 {
     if (path.empty())
         return;
@@ -186,6 +186,7 @@ void blit(Surface& surface, Glyph const& glyph, int64_t x, int64_t y, uint32_t c
 
 Painter::Painter(Surface& target)
     : m_target(target)
+    , m_ellipses(target.height())
     , m_pen(stockPen(StockPen::Black))
     , m_brush(stockBrush(StockBrush::White))
 {
@@ -257,12 +258,13 @@ void Painter::ellipse(int left, int top, int right, int bottom)
     bool fill = m_brush.style == Brush::Style::Solid;
     if (w == 0 && !fill)
         return;
-    EllipseRows outer(box, 0);
-    EllipseRows inner(box, w);
-    int64_t y0 = std::max<int64_t>(outer.top(), 0);
-    int64_t y1 = std::min<int64_t>(outer.bottom(), m_target.height());
-    if (outer.empty() || y0 >= y1 || box.right <= 0 || box.left >= m_target.width())
+    EllipseCache::Rows const& outer = m_ellipses.rows(box, 0);
+    // Rows of the target only, so an empty table is an ellipse that misses the target's rows.
+    int64_t y0 = outer.top();
+    int64_t y1 = outer.bottom();
+    if (outer.empty() || box.right <= 0 || box.left >= m_target.width())
         return;
+    EllipseCache::Rows const& inner = m_ellipses.rows(box, w);
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
     for (int64_t y = y0; y < y1; ++y) {
@@ -289,13 +291,16 @@ void Painter::pie(int left, int top, int right, int bottom, int x1, int y1, int 
     bool fill = m_brush.style == Brush::Style::Solid;
     if (w == 0 && !fill)
         return;
-    EllipseRows outer(box, 0);
-    EllipseRows inner(box, w);
-    int64_t rowTop = std::max<int64_t>(outer.top(), 0);
-    int64_t rowBottom = std::min<int64_t>(outer.bottom(), m_target.height());
-    if (outer.empty() || rowTop >= rowBottom || box.right <= 0 || box.left >= m_target.width())
+    EllipseCache::Rows const& outer = m_ellipses.rows(box, 0);
+    if (outer.empty() || box.right <= 0 || box.left >= m_target.width())
         return;
+    EllipseCache::Rows const& inner = m_ellipses.rows(box, w);
     Sector sector(box, x1, y1, x2, y2);
+    // The fill walks only the rows the wedge reaches; a wide pen's radii may reach a little further.
+    int64_t rowTop, rowBottom;
+    sector.reach(rowTop, rowBottom);
+    rowTop = std::max(rowTop, outer.top());
+    rowBottom = std::min(rowBottom, outer.bottom());
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
     for (int64_t y = rowTop; y < rowBottom; ++y) {

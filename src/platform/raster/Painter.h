@@ -35,6 +35,7 @@
 //     both ends; a vertical line likewise.
 #pragma once
 
+#include "platform/raster/EllipseCache.h"
 #include "platform/raster/Surface.h"
 
 #include <cstdint>
@@ -132,6 +133,7 @@ public:
 
 private:
     Surface& m_target;
+    EllipseCache m_ellipses; // the rows of the figures' boxes, solved once per box
     Pen m_pen;
     Brush m_brush;
     Font const* m_font { nullptr };
