@@ -61,16 +61,20 @@ inline void fillRow(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_
     }
 }
 
-// The parts of a row's figure span that lie in the wedge, found once per row and then cut to the
-// outline and fill spans.
+// The parts of a row's figure span that lie in the wedge, found once per row (within the surface's
+// columns) and then cut to the outline and fill spans.
 struct SectorRow {
     Sector::Interval parts[Sector::kMaxIntervals];
     int count { 0 };
 
-    void fill(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel) const
+    void fill(uint32_t* row, int64_t x0, int64_t x1, uint32_t pixel) const
     {
-        for (int i = 0; i < count; ++i)
-            fillRow(surface, y, std::max(x0, parts[i].begin), std::min(x1, parts[i].end), pixel);
+        for (int i = 0; i < count; ++i) {
+            int64_t begin = std::max(x0, parts[i].begin);
+            int64_t end = std::min(x1, parts[i].end);
+            if (begin < end)
+                std::fill(row + begin, row + end, pixel);
+        }
     }
 };
 
@@ -87,6 +91,27 @@ void stroke(Surface& surface, LinePath const& path, PenNib const& nib, uint32_t 
     }
     if (top >= bottom)
         return;
+    if (nib.bottom() - nib.top() == 1) {
+        // A one-row nib (the one-pixel pen of outlines and radii) paints the path's runs as they are.
+        int j = nib.top();
+        LinePath::RowWalk runs = path.rows(top - j);
+        for (int64_t y = top; y < bottom; ++y) {
+            int64_t x0, x1;
+            if (!runs.next(x0, x1))
+                continue;
+            x0 += nib.left(j);
+            x1 += nib.right(j);
+            if (within) {
+                int64_t e0, e1;
+                if (!within->span(y, e0, e1))
+                    continue;
+                x0 = std::max(x0, e0);
+                x1 = std::min(x1, e1);
+            }
+            fillRow(surface, y, x0, x1, pixel);
+        }
+        return;
+    }
     for (int64_t y = top; y < bottom; ++y) {
         // The path is monotone and 8-connected and the nib's rows overlap their neighbours, so the
         // union of the nib rows that reach this row is one span.
@@ -303,23 +328,24 @@ void Painter::pie(int left, int top, int right, int bottom, int x1, int y1, int 
     rowBottom = std::min(rowBottom, outer.bottom());
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
+    Sector::RowWalk wedge = sector.rows(rowTop);
     for (int64_t y = rowTop; y < rowBottom; ++y) {
-        int64_t a0, a1, b0, b1;
-        if (!outer.span(y, a0, a1))
-            continue;
+        int64_t a0 = 0, a1 = 0, b0, b1;
+        outer.span(y, a0, a1); // an empty row leaves a0 = a1, and the walk still moves on
         SectorRow row;
-        row.count = sector.rowIntervals(y, std::max<int64_t>(a0, 0), std::min<int64_t>(a1, m_target.width()), row.parts);
+        row.count = wedge.next(std::max<int64_t>(a0, 0), std::min<int64_t>(a1, m_target.width()), row.parts);
         if (row.count == 0)
             continue;
+        uint32_t* pixels = m_target.row(int(y));
         if (w == 0) {
-            row.fill(m_target, y, a0, a1, brushPixel);
+            row.fill(pixels, a0, a1, brushPixel);
         } else if (inner.span(y, b0, b1)) {
-            row.fill(m_target, y, a0, b0, penPixel);
-            row.fill(m_target, y, b1, a1, penPixel);
+            row.fill(pixels, a0, b0, penPixel);
+            row.fill(pixels, b1, a1, penPixel);
             if (fill)
-                row.fill(m_target, y, b0, b1, brushPixel);
+                row.fill(pixels, b0, b1, brushPixel);
         } else {
-            row.fill(m_target, y, a0, a1, penPixel);
+            row.fill(pixels, a0, a1, penPixel);
         }
     }
     if (w == 0)

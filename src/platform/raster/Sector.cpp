@@ -4,6 +4,7 @@
 #include "platform/raster/Painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -78,52 +79,82 @@ bool Sector::containsDirection(Vec p) const
 
 bool Sector::contains(int64_t x, int64_t y) const { return containsDirection(direction(x, y)); }
 
-int Sector::rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const
+int Sector::rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const { return RowWalk(*this, y).next(x0, x1, out); }
+
+Sector::RowWalk::RowWalk(Sector const& sector, int64_t y)
+    : m_sector(sector)
+    , m_y(y)
+    , m_centreRow((sector.m_sumY & 1) == 1 && (sector.m_sumX & 1) == 1 ? (sector.m_sumY - 1) / 2 : INT64_MIN)
 {
+    if (sector.m_kind != Kind::Convex && sector.m_kind != Kind::Reflex)
+        return;
+    // The convex wedge [a, b) is where cross(a, p) >= 0 and cross(p, b) > 0; a reflex wedge is the
+    // row outside the convex wedge [d2, d1). With p = (2x + 1 - sumX, v) and v = sumY - 2y - 1 both
+    // tests are linear in x, so each bounds x from one side, and the bound moves by a fixed fraction
+    // as v drops by 2 from row to row.
+    bool reflex = sector.m_kind == Kind::Reflex;
+    Vec a = reflex ? sector.m_d2 : sector.m_d1;
+    Vec b = reflex ? sector.m_d1 : sector.m_d2;
+    int64_t v = sector.m_sumY - 2 * y - 1;
+    // cross(a, p) = s x + k >= 0, k growing by -2 a.u per row: x >= -floor(k / s) for s > 0,
+    // x < floor(k / -s) + 1 for s < 0.
+    int64_t s = -2 * a.v;
+    int64_t k = a.u * v - a.v * (1 - sector.m_sumX);
+    m_firstSlope = a.u;
+    if (s > 0)
+        m_first = { Bound::Kind::Lower, -1, 0, SteppedQuotient(k, -2 * a.u, s) };
+    else if (s < 0)
+        m_first = { Bound::Kind::Upper, 1, 1, SteppedQuotient(k, -2 * a.u, -s) };
+    // cross(p, b) = t x + m > 0, -m growing by -2 b.u per row: x >= floor(-m / t) + 1 for t > 0,
+    // x < -floor(-m / -t) for t < 0.
+    int64_t t = 2 * b.v;
+    int64_t m = (1 - sector.m_sumX) * b.v - v * b.u;
+    m_secondSlope = -b.u;
+    if (t > 0)
+        m_second = { Bound::Kind::Lower, 1, 1, SteppedQuotient(-m, -2 * b.u, t) };
+    else if (t < 0)
+        m_second = { Bound::Kind::Upper, -1, 0, SteppedQuotient(-m, -2 * b.u, -t) };
+    m_short = !reflex && m_first.kind != Bound::Kind::Row && m_second.kind != Bound::Kind::Row;
+}
+
+int Sector::RowWalk::nextInGeneral(int64_t x0, int64_t x1, Interval* out)
+{
+    int64_t y = m_y;
+    int64_t v = m_sector.m_sumY - 2 * y - 1;
+    // [lo, hi): the convex interval, cut to [x0, x1).
+    int64_t lo = x0;
+    int64_t hi = x1;
+    bool never = false;
+    if (m_first.kind == Bound::Kind::Row)
+        never = m_firstSlope * v < 0;
+    else
+        m_first.apply(lo, hi);
+    if (m_second.kind == Bound::Kind::Row)
+        never = never || m_secondSlope * v <= 0;
+    else
+        m_second.apply(lo, hi);
+    step();
     if (x0 >= x1)
         return 0;
-    switch (m_kind) {
+    switch (m_sector.m_kind) {
     case Kind::Full:
         out[0] = { x0, x1 };
         return 1;
+    case Kind::Half:
+        return m_sector.splitRow(y, x0, x1, out);
     case Kind::Convex:
     case Kind::Reflex:
-        return linearRow(y, x0, x1, out);
-    case Kind::Half:
         break;
     }
-    return splitRow(y, x0, x1, out);
+    if (never)
+        hi = lo;
+    return m_sector.linearRow(y, lo, hi, x0, x1, out);
 }
 
-int Sector::linearRow(int64_t y, int64_t x0, int64_t x1, Interval* out) const
+int Sector::linearRow(int64_t y, int64_t lo, int64_t hi, int64_t x0, int64_t x1, Interval* out) const
 {
-    // The convex wedge [a, b) is where cross(a, p) >= 0 and cross(p, b) > 0; a reflex wedge is the
-    // row outside the convex wedge [d2, d1). With p = (2x + 1 - sumX, v) both tests are linear in x,
-    // so each bounds x from one side and together they leave one interval [lo, hi).
     bool reflex = m_kind == Kind::Reflex;
-    Vec a = reflex ? m_d2 : m_d1;
-    Vec b = reflex ? m_d1 : m_d2;
     int64_t v = m_sumY - 2 * y - 1;
-    int64_t lo = x0;
-    int64_t hi = x1;
-    // cross(a, p) = s x + k >= 0
-    int64_t s = -2 * a.v;
-    int64_t k = a.u * v - a.v * (1 - m_sumX);
-    if (s > 0)
-        lo = std::max(lo, ceilDiv(-k, s));
-    else if (s < 0)
-        hi = std::min(hi, floorDiv(k, -s) + 1);
-    else if (k < 0)
-        hi = lo;
-    // cross(p, b) = t x + m > 0
-    int64_t t = 2 * b.v;
-    int64_t m = (1 - m_sumX) * b.v - v * b.u;
-    if (t > 0)
-        lo = std::max(lo, floorDiv(-m, t) + 1);
-    else if (t < 0)
-        hi = std::min(hi, ceilDiv(m, -t));
-    else if (m <= 0)
-        hi = lo;
     int count = 0;
     if (!reflex) {
         if (lo < hi)
