@@ -276,6 +276,50 @@ INSTANTIATE_TEST_SUITE_P(Wheels, raster_PieTiling,
     testing::Values(TilingCase { 3, 1, 90 }, TilingCase { 4, 1, 0 }, TilingCase { 5, 1, 90 }, TilingCase { 6, 1, 30 },
         TilingCase { 3, 0, 90 }, TilingCase { 6, 0, 17 }, TilingCase { 5, 3, 90 }));
 
+// The pixel at the centre of an odd box has no direction; it counts as pointing right, so it belongs
+// to exactly the wedges that hold the rightward direction, narrow or wide. A radial aimed at 0 or 180
+// degrees goes through a lattice point of row 7, half a pixel above the centre (7.5, 7.5), so it
+// passes just above the rightward direction. Drawn without a pen, so no radius covers the pixel.
+struct CentreCase {
+    char const* name;
+    int fromDegrees;
+    int toDegrees;
+    bool centreIn;
+};
+
+void PrintTo(CentreCase const& c, std::ostream* out) { *out << c.name; }
+
+class raster_PieCentre : public testing::TestWithParam<CentreCase> { };
+
+TEST_P(raster_PieCentre, CentrePixelFollowsTheRightwardDirection)
+{
+    CentreCase const& c = GetParam();
+    auto s = makeSurface(15, 15, kBackground);
+    auto expected = makeSurface(15, 15, kBackground);
+    Rect box { 2, 2, 13, 13 }; // centre pixel (7, 7)
+    auto aim = [](int degrees, int& x, int& y) {
+        x = 7 + int(std::lround(400 * std::cos(degrees * std::numbers::pi / 180)));
+        y = 7 - int(std::lround(400 * std::sin(degrees * std::numbers::pi / 180)));
+    };
+    int x1, y1, x2, y2;
+    aim(c.fromDegrees, x1, y1);
+    aim(c.toDegrees, x2, y2);
+    Painter painter(*s);
+    painter.selectPen(StockPen::Null);
+    painter.selectBrush(Brush::solid(kBrushColor));
+    painter.pie(box.left, box.top, box.right, box.bottom, x1, y1, x2, y2);
+    EXPECT_EQ(s->pixel(7, 7), c.centreIn ? toPixel(kBrushColor) : kBackground);
+    rastertest::ReferenceRaster::pie(*expected, box, x1, y1, x2, y2, Pen::null(), Brush::solid(kBrushColor));
+    EXPECT_EQ(picture(*s), picture(*expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wedges, raster_PieCentre,
+    testing::Values(CentreCase { "NarrowAcrossRight", -30, 30, true }, CentreCase { "NarrowAbove", 30, 150, false },
+        CentreCase { "NarrowStartingJustAboveRight", 0, 60, false }, CentreCase { "NarrowEndingJustAboveRight", -60, 0, true },
+        CentreCase { "WideAcrossRight", 200, 170, true }, CentreCase { "WideAroundLeft", 10, 350, false },
+        CentreCase { "HalfTurnFromJustAboveRight", 0, 180, false }, CentreCase { "HalfTurnToJustAboveRight", 180, 360, true }),
+    [](auto const& info) { return std::string(info.param.name); });
+
 TEST(raster_PieFull, CoincidingRadialsDrawTheWholeEllipseWithOneRadius)
 {
     auto s = makeSurface(40, 40, kBackground);
