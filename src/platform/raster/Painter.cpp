@@ -340,10 +340,11 @@ void Painter::pie(int left, int top, int right, int bottom, int x1, int y1, int 
         if (w == 0) {
             row.fill(pixels, a0, a1, brushPixel);
         } else if (inner.span(y, b0, b1)) {
+            // Left to right, so the stores run through the row in address order.
             row.fill(pixels, a0, b0, penPixel);
-            row.fill(pixels, b1, a1, penPixel);
             if (fill)
                 row.fill(pixels, b0, b1, brushPixel);
+            row.fill(pixels, b1, a1, penPixel);
         } else {
             row.fill(pixels, a0, a1, penPixel);
         }
