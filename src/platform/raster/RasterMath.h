@@ -44,12 +44,13 @@ struct SteppedQuotient {
     }
     constexpr void step()
     {
+        // Without a branch: whether the remainder carries follows the edge's slope, not a pattern
+        // a branch predictor learns, and a missed guess costs more than the whole step.
         q += dq;
         r += dr;
-        if (r >= divisor) {
-            r -= divisor;
-            ++q;
-        }
+        int64_t carry = -int64_t(r >= divisor); // all ones or zero
+        r -= divisor & carry;
+        q -= carry;
     }
 
     int64_t q { 0 }; // the current quotient
