@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace raster {
@@ -50,15 +51,33 @@ namespace {
 
 int penWidth(Pen const& pen) { return pen.style == Pen::Style::Null ? 0 : std::clamp(pen.width, 1, PenNib::kMaxWidth); }
 
+// Writes `pixel` to the n > 0 pixels from p. Most spans of a figure are an outline's one to three
+// pixels or a fill of varying length; both go without a loop whose exit depends on the length: the
+// short ones by three stores that overlap as needed, the long ones by quads, the last of which
+// overlaps the one before.
+inline void fillSpan(uint32_t* p, int64_t n, uint32_t pixel)
+{
+    if (n < 4) {
+        p[0] = pixel;
+        p[n / 2] = pixel;
+        p[n - 1] = pixel;
+        return;
+    }
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    Quad quad = { pixel, pixel, pixel, pixel };
+    uint32_t* last = p + n - 4;
+    for (; p < last; p += 4)
+        std::memcpy(p, &quad, sizeof quad);
+    std::memcpy(last, &quad, sizeof quad);
+}
+
 // Fills [x0, x1) of row y, clipped to the surface's columns; y must be a row of the surface.
 inline void fillRow(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, surface.width());
-    if (x0 < x1) {
-        uint32_t* row = surface.row(int(y));
-        std::fill(row + x0, row + x1, pixel);
-    }
+    if (x0 < x1)
+        fillSpan(surface.row(int(y)) + x0, x1 - x0, pixel);
 }
 
 // The parts of a row's figure span that lie in the wedge, found once per row (within the surface's
@@ -73,7 +92,7 @@ struct SectorRow {
             int64_t begin = std::max(x0, parts[i].begin);
             int64_t end = std::min(x1, parts[i].end);
             if (begin < end)
-                std::fill(row + begin, row + end, pixel);
+                fillSpan(row + begin, end - begin, pixel);
         }
     }
 };
