@@ -3,7 +3,9 @@
 // Every figure follows the same shape: clip its rows and columns to the target, return early when
 // nothing is left, then walk the rows and fill whole spans. The geometry (which pixel belongs to
 // which figure) lives in EllipseRows, Sector, LinePath and PenNib, each exact to the pixel; this
-// file only turns their spans into pixels and keeps the selected objects.
+// file only turns their spans into pixels and keeps the selected objects, and the ellipses' rows
+// per box (EllipseCache), which the wheel asks for again on every tick. Nothing here allocates
+// after the first figure: the wheel draws on the clock thread.
 #include "platform/raster/Painter.h"
 
 #include "platform/raster/EllipseCache.h"
