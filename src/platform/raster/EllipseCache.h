@@ -49,6 +49,9 @@ public:
 
     // For a target of `height` rows.
     explicit EllipseCache(int height);
+    // The slots point into the storage, so a copy would point into the original's.
+    EllipseCache(EllipseCache const&) = delete;
+    EllipseCache& operator=(EllipseCache const&) = delete;
 
     // The rows of the ellipse inscribed in `box` shrunk by `inset`, restricted to the target's. The
     // reference stays valid until kSlots other ellipses have been asked for.
