@@ -1,6 +1,7 @@
-// Raster benchmarks: the wheel's wedge and hub, the full-width wide line, a page of text and font
-// creation, each against a plain copy of a whole 732 x 398 surface in the same run (BM_Memcpy732x398)
-// so the figures read as fractions of a frame's memory traffic.
+// Raster benchmarks: the wheel's wedge (on a box the painter has seen, and on new ones) and hub, the
+// full-width wide line, a page of text and font creation, each against a plain copy of a whole
+// 732 x 398 surface in the same run (BM_Memcpy732x398) so the figures read as fractions of a
+// frame's memory traffic.
 #include "platform/raster/Font.h"
 #include "platform/raster/Painter.h"
 #include "platform/raster/Surface.h"
@@ -70,6 +71,26 @@ void BM_Pie(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Pie);
+
+// The same wedge on three boxes in turn: more ellipses than the painter keeps row tables for, so
+// every pie solves its disc and outline rows again. The cost of a box seen for the first time.
+void BM_PieNewBox(benchmark::State& state)
+{
+    auto s = frame();
+    Painter painter(*s);
+    painter.selectPen(StockPen::Black);
+    painter.selectBrush(Brush::solid(0x0000FF));
+    int const sides[] = { 378, 376, 374 };
+    int turn = 0;
+    for (auto _ : state) {
+        int side = sides[turn++ % 3];
+        int left = (kWidth - side) / 2, top = (kHeight - side) / 2;
+        int cx = left + side / 2, cy = top + side / 2;
+        painter.pie(left, top, left + side, top + side, cx, cy - 1000, cx - 866, cy + 500);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PieNewBox);
 
 void BM_Ellipse(benchmark::State& state)
 {

@@ -2,8 +2,9 @@
 //   BM_MaskPass (the plane's one pass: the saved frame ANDed with the mask into the target's memory)
 //   against BM_Memcpy of the same 732 x 398 x 4 bytes, which this program already has
 //   (bench_x11.cpp, built whatever the X11 support); the target is at most 1.15 x the memcpy.
-//   BM_WheelStep (draw the wedges and hub, then copy the frame out) against the 3.57 ms period at
-//   280 Hz; the target is at most 15 % of it, 536 us.
+//   BM_WheelStep (draw the wedges and hub, then copy the frame out) against BM_Memcpy; the target
+//   at 6 segments is at most 2.5 x the memcpy (it was 5.6 x while every wedge row solved its ellipse
+//   and wedge afresh).
 //   The other pictures' Steps and set-ups, to show where their drawing costs land.
 #include "platform/present/MemoryPresenter.h"
 #include "platform/present/NullPresenter.h"

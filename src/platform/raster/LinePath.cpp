@@ -77,4 +77,28 @@ bool LinePath::run(int64_t y, int64_t& x0, int64_t& x1) const
     return true;
 }
 
+LinePath::RowWalk::RowWalk(LinePath const& path, int64_t top)
+    : m_path(path)
+    , m_y(top)
+{
+    if (path.m_last < 0 || path.m_n == 0)
+        return;
+    if (path.m_steep) {
+        // Row y holds pixel i = |y - y0|, at x0 + sign(dx) floor((2 i |dx| + n - 1) / 2n).
+        int64_t e = std::llabs(path.m_dx);
+        int64_t i = path.m_dy > 0 ? top - path.m_y0 : path.m_y0 - top;
+        int64_t di = path.m_dy > 0 ? 1 : -1;
+        m_mode = Mode::Steep;
+        m_quotient = SteppedQuotient(2 * i * e + path.m_n - 1, 2 * e * di, 2 * path.m_n);
+    } else if (path.m_dy != 0) {
+        // Row y0 + sign(dy) k starts at pixel ceil((2 n k - n + 1) / 2 |dy|) = -floor(-(...) / 2 |dy|).
+        int64_t e = std::llabs(path.m_dy);
+        int64_t k = path.m_dy > 0 ? top - path.m_y0 : path.m_y0 - top;
+        int64_t dk = path.m_dy > 0 ? 1 : -1;
+        m_mode = Mode::Shallow;
+        m_quotient = SteppedQuotient(-(2 * path.m_n * k - path.m_n + 1), -2 * path.m_n * dk, 2 * e);
+        m_following = SteppedQuotient(-(2 * path.m_n * (k + 1) - path.m_n + 1), -2 * path.m_n * dk, 2 * e);
+    }
+}
+
 }

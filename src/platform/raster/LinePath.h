@@ -24,6 +24,49 @@ public:
     // The path pixels of row y as [x0, x1); false when the row holds none.
     bool run(int64_t y, int64_t& x0, int64_t& x1) const;
 
+    // run() for the rows from `top` down, one row per call of next(). The rounding rule's quotients
+    // move by a fixed amount per row, so they are stepped instead of divided out on every row.
+    class RowWalk {
+    public:
+        bool next(int64_t& x0, int64_t& x1)
+        {
+            int64_t y = m_y++;
+            if (m_mode == Mode::ByRow)
+                return m_path.run(y, x0, x1);
+            int64_t q = m_quotient.q;
+            int64_t following = m_following.q;
+            m_quotient.step();
+            m_following.step();
+            if (y < m_path.m_top || y >= m_path.m_bottom)
+                return false;
+            if (m_mode == Mode::Steep) {
+                x0 = m_path.m_x0 + (m_path.m_dx < 0 ? -q : q);
+                x1 = x0 + 1;
+                return true;
+            }
+            // Shallow: the row's pixel indices run from -q to one before the first index of the row
+            // one step further along the line, -following.
+            int64_t first = std::max<int64_t>(-q, 0);
+            int64_t last = std::min(-following - 1, m_path.m_last);
+            if (first > last)
+                return false;
+            x0 = m_path.m_dx >= 0 ? m_path.m_x0 + first : m_path.m_x0 - last;
+            x1 = m_path.m_dx >= 0 ? m_path.m_x0 + last + 1 : m_path.m_x0 - first + 1;
+            return true;
+        }
+
+    private:
+        friend class LinePath;
+        RowWalk(LinePath const& path, int64_t top);
+        enum class Mode { Steep, Shallow, ByRow };
+        LinePath const& m_path;
+        int64_t m_y;
+        Mode m_mode { Mode::ByRow };
+        SteppedQuotient m_quotient;
+        SteppedQuotient m_following; // shallow only: the quotient of the next step along the line
+    };
+    RowWalk rows(int64_t top) const { return RowWalk(*this, top); }
+
 private:
     int64_t minorOffset(int64_t i, int64_t d) const;
 

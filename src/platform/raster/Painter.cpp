@@ -3,10 +3,12 @@
 // Every figure follows the same shape: clip its rows and columns to the target, return early when
 // nothing is left, then walk the rows and fill whole spans. The geometry (which pixel belongs to
 // which figure) lives in EllipseRows, Sector, LinePath and PenNib, each exact to the pixel; this
-// file only turns their spans into pixels and keeps the selected objects.
+// file only turns their spans into pixels and keeps the selected objects, and the ellipses' rows
+// per box (EllipseCache), which the wheel asks for again on every tick. Nothing here allocates
+// after the first figure: the wheel draws on the clock thread.
 #include "platform/raster/Painter.h"
 
-#include "platform/raster/EllipseRows.h"
+#include "platform/raster/EllipseCache.h"
 #include "platform/raster/Font.h"
 #include "platform/raster/Glyph.h"
 #include "platform/raster/LinePath.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace raster {
@@ -48,37 +51,56 @@ Brush stockBrush(StockBrush brush)
 
 namespace {
 
-// Wider pens are allowed but capped, so a stray width cannot make a nib of millions of rows.
-constexpr int kMaxPenWidth = 64;
+int penWidth(Pen const& pen) { return pen.style == Pen::Style::Null ? 0 : std::clamp(pen.width, 1, PenNib::kMaxWidth); }
 
-int penWidth(Pen const& pen) { return pen.style == Pen::Style::Null ? 0 : std::clamp(pen.width, 1, kMaxPenWidth); }
+// Writes `pixel` to the n > 0 pixels from p. Most spans of a figure are an outline's one to three
+// pixels or a fill of varying length; both go without a loop whose exit depends on the length: the
+// short ones by three stores that overlap as needed, the long ones by quads, the last of which
+// overlaps the one before.
+inline void fillSpan(uint32_t* p, int64_t n, uint32_t pixel)
+{
+    if (n < 4) {
+        p[0] = pixel;
+        p[n / 2] = pixel;
+        p[n - 1] = pixel;
+        return;
+    }
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    Quad quad = { pixel, pixel, pixel, pixel };
+    uint32_t* last = p + n - 4;
+    for (; p < last; p += 4)
+        std::memcpy(p, &quad, sizeof quad);
+    std::memcpy(last, &quad, sizeof quad);
+}
 
 // Fills [x0, x1) of row y, clipped to the surface's columns; y must be a row of the surface.
 inline void fillRow(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, surface.width());
-    if (x0 < x1) {
-        uint32_t* row = surface.row(int(y));
-        std::fill(row + x0, row + x1, pixel);
-    }
+    if (x0 < x1)
+        fillSpan(surface.row(int(y)) + x0, x1 - x0, pixel);
 }
 
-// The parts of a row's figure span that lie in the wedge, found once per row and then cut to the
-// outline and fill spans.
+// The parts of a row's figure span that lie in the wedge, found once per row (within the surface's
+// columns) and then cut to the outline and fill spans.
 struct SectorRow {
     Sector::Interval parts[Sector::kMaxIntervals];
     int count { 0 };
 
-    void fill(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel) const
+    void fill(uint32_t* row, int64_t x0, int64_t x1, uint32_t pixel) const
     {
-        for (int i = 0; i < count; ++i)
-            fillRow(surface, y, std::max(x0, parts[i].begin), std::min(x1, parts[i].end), pixel);
+        for (int i = 0; i < count; ++i) {
+            int64_t begin = std::max(x0, parts[i].begin);
+            int64_t end = std::min(x1, parts[i].end);
+            if (begin < end)
+                fillSpan(row + begin, end - begin, pixel);
+        }
     }
 };
 
 // Sweeps `nib` along `path`; with `within`, only the pixels of that ellipse are painted.
-void stroke(Surface& surface, LinePath const& path, PenNib const& nib, uint32_t pixel, EllipseRows const* within)
+void stroke(Surface& surface, LinePath const& path, PenNib const& nib, uint32_t pixel, EllipseCache::Rows const* within)
 {
     if (path.empty())
         return;
@@ -90,6 +112,27 @@ void stroke(Surface& surface, LinePath const& path, PenNib const& nib, uint32_t 
     }
     if (top >= bottom)
         return;
+    if (nib.bottom() - nib.top() == 1) {
+        // A one-row nib (the one-pixel pen of outlines and radii) paints the path's runs as they are.
+        int j = nib.top();
+        LinePath::RowWalk runs = path.rows(top - j);
+        for (int64_t y = top; y < bottom; ++y) {
+            int64_t x0, x1;
+            if (!runs.next(x0, x1))
+                continue;
+            x0 += nib.left(j);
+            x1 += nib.right(j);
+            if (within) {
+                int64_t e0, e1;
+                if (!within->span(y, e0, e1))
+                    continue;
+                x0 = std::max(x0, e0);
+                x1 = std::min(x1, e1);
+            }
+            fillRow(surface, y, x0, x1, pixel);
+        }
+        return;
+    }
     for (int64_t y = top; y < bottom; ++y) {
         // The path is monotone and 8-connected and the nib's rows overlap their neighbours, so the
         // union of the nib rows that reach this row is one span.
@@ -189,6 +232,7 @@ void blit(Surface& surface, Glyph const& glyph, int64_t x, int64_t y, uint32_t c
 
 Painter::Painter(Surface& target)
     : m_target(target)
+    , m_ellipses(target.height())
     , m_pen(stockPen(StockPen::Black))
     , m_brush(stockBrush(StockBrush::White))
 {
@@ -222,19 +266,25 @@ void Painter::rectangle(int left, int top, int right, int bottom)
     bool fill = m_brush.style == Brush::Style::Solid;
     if (w == 0 && !fill)
         return;
-    int64_t y0 = std::max(box.top, 0);
-    int64_t y1 = std::min(box.bottom, m_target.height());
-    int64_t x0 = std::max(box.left, 0);
-    int64_t x1 = std::min(box.right, m_target.width());
+    // Without a pen the brush alone covers one column and one row less than the box: the pixels an
+    // outline would have taken on the right and bottom edge stay as they were.
+    int64_t boxLeft = box.left;
+    int64_t boxTop = box.top;
+    int64_t boxRight = int64_t(box.right) - (w == 0 ? 1 : 0);
+    int64_t boxBottom = int64_t(box.bottom) - (w == 0 ? 1 : 0);
+    int64_t y0 = std::max<int64_t>(boxTop, 0);
+    int64_t y1 = std::min<int64_t>(boxBottom, m_target.height());
+    int64_t x0 = std::max<int64_t>(boxLeft, 0);
+    int64_t x1 = std::min<int64_t>(boxRight, m_target.width());
     if (y0 >= y1 || x0 >= x1)
         return;
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
     // The outline is the band of the pen's width inside the box; spans stay within [x0, x1).
-    int64_t innerLeft = std::min<int64_t>(int64_t(box.left) + w, x1);
-    int64_t innerRight = std::max<int64_t>(int64_t(box.right) - w, x0);
+    int64_t innerLeft = std::min<int64_t>(boxLeft + w, x1);
+    int64_t innerRight = std::max<int64_t>(boxRight - w, x0);
     for (int64_t y = y0; y < y1; ++y) {
-        if (w > 0 && (y < int64_t(box.top) + w || y >= int64_t(box.bottom) - w)) {
+        if (w > 0 && (y < boxTop + w || y >= boxBottom - w)) {
             fillRow(m_target, y, x0, x1, penPixel);
             continue;
         }
@@ -254,12 +304,13 @@ void Painter::ellipse(int left, int top, int right, int bottom)
     bool fill = m_brush.style == Brush::Style::Solid;
     if (w == 0 && !fill)
         return;
-    EllipseRows outer(box, 0);
-    EllipseRows inner(box, w);
-    int64_t y0 = std::max<int64_t>(outer.top(), 0);
-    int64_t y1 = std::min<int64_t>(outer.bottom(), m_target.height());
-    if (outer.empty() || y0 >= y1 || box.right <= 0 || box.left >= m_target.width())
+    EllipseCache::Rows const& outer = m_ellipses.rows(box, 0);
+    // Rows of the target only, so an empty table is an ellipse that misses the target's rows.
+    int64_t y0 = outer.top();
+    int64_t y1 = outer.bottom();
+    if (outer.empty() || box.right <= 0 || box.left >= m_target.width())
         return;
+    EllipseCache::Rows const& inner = m_ellipses.rows(box, w);
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
     for (int64_t y = y0; y < y1; ++y) {
@@ -286,32 +337,37 @@ void Painter::pie(int left, int top, int right, int bottom, int x1, int y1, int 
     bool fill = m_brush.style == Brush::Style::Solid;
     if (w == 0 && !fill)
         return;
-    EllipseRows outer(box, 0);
-    EllipseRows inner(box, w);
-    int64_t rowTop = std::max<int64_t>(outer.top(), 0);
-    int64_t rowBottom = std::min<int64_t>(outer.bottom(), m_target.height());
-    if (outer.empty() || rowTop >= rowBottom || box.right <= 0 || box.left >= m_target.width())
+    EllipseCache::Rows const& outer = m_ellipses.rows(box, 0);
+    if (outer.empty() || box.right <= 0 || box.left >= m_target.width())
         return;
+    EllipseCache::Rows const& inner = m_ellipses.rows(box, w);
     Sector sector(box, x1, y1, x2, y2);
+    // The fill walks only the rows the wedge reaches; a wide pen's radii may reach a little further.
+    int64_t rowTop, rowBottom;
+    sector.reach(rowTop, rowBottom);
+    rowTop = std::max(rowTop, outer.top());
+    rowBottom = std::min(rowBottom, outer.bottom());
     uint32_t penPixel = toPixel(m_pen.color);
     uint32_t brushPixel = toPixel(m_brush.color);
+    Sector::RowWalk wedge = sector.rows(rowTop);
     for (int64_t y = rowTop; y < rowBottom; ++y) {
-        int64_t a0, a1, b0, b1;
-        if (!outer.span(y, a0, a1))
-            continue;
+        int64_t a0 = 0, a1 = 0, b0, b1;
+        outer.span(y, a0, a1); // an empty row leaves a0 = a1, and the walk still moves on
         SectorRow row;
-        row.count = sector.rowIntervals(y, std::max<int64_t>(a0, 0), std::min<int64_t>(a1, m_target.width()), row.parts);
+        row.count = wedge.next(std::max<int64_t>(a0, 0), std::min<int64_t>(a1, m_target.width()), row.parts);
         if (row.count == 0)
             continue;
+        uint32_t* pixels = m_target.row(int(y));
         if (w == 0) {
-            row.fill(m_target, y, a0, a1, brushPixel);
+            row.fill(pixels, a0, a1, brushPixel);
         } else if (inner.span(y, b0, b1)) {
-            row.fill(m_target, y, a0, b0, penPixel);
-            row.fill(m_target, y, b1, a1, penPixel);
+            // Left to right, so the stores run through the row in address order.
+            row.fill(pixels, a0, b0, penPixel);
             if (fill)
-                row.fill(m_target, y, b0, b1, brushPixel);
+                row.fill(pixels, b0, b1, brushPixel);
+            row.fill(pixels, b1, a1, penPixel);
         } else {
-            row.fill(m_target, y, a0, a1, penPixel);
+            row.fill(pixels, a0, a1, penPixel);
         }
     }
     if (w == 0)

@@ -6,7 +6,9 @@
 // pixels as 0x00RRGGBB (see Surface.h). Conventions:
 //   - boxes (left, top, right, bottom) exclude their right and bottom edge;
 //   - figures (Pie, Ellipse, Rectangle) are filled with the brush and outlined with the pen, one
-//     pen width inside the box; the null pen draws no outline;
+//     pen width inside the box; the null pen draws no outline, and a Rectangle drawn without one
+//     fills one column and one row less than its box, [left, right - 1) x [top, bottom - 1)
+//     (Ellipse and Pie keep their box);
 //   - Pie covers the wedge of the ellipse inscribed in the box that runs counter-clockwise on the
 //     screen from the radial through point 1 to the radial through point 2;
 //   - LineTo draws from the current position to the point, excluding the point itself for a
@@ -33,6 +35,7 @@
 //     both ends; a vertical line likewise.
 #pragma once
 
+#include "platform/raster/EllipseCache.h"
 #include "platform/raster/Surface.h"
 
 #include <cstdint>
@@ -128,6 +131,7 @@ public:
 
 private:
     Surface& m_target;
+    EllipseCache m_ellipses; // the rows of the figures' boxes, solved once per box
     Pen m_pen;
     Brush m_brush;
     Font const* m_font { nullptr };

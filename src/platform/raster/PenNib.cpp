@@ -7,7 +7,7 @@ namespace raster {
 
 PenNib::PenNib(int width)
 {
-    int w = std::max(width, 1);
+    int w = std::clamp(width, 1, kMaxWidth);
     int shift = w % 2 == 0 ? 1 : 0; // even widths sit half a pixel off the pixel centre
     // Offset (i, j) is in when (2i + shift)^2 + (2j + shift)^2 <= w^2.
     int w2 = w * w;
@@ -17,9 +17,11 @@ PenNib::PenNib(int width)
         int i = 0;
         while ((2 * (i + 1) + shift) * (2 * (i + 1) + shift) <= rest)
             ++i;
-        // Right end i; the footprint is symmetric about -shift/2.
-        m_right.push_back(i);
-        m_left.push_back(-i - shift);
+        // Right end i; the footprint is symmetric about -shift/2. Rows run from -(w/2) while
+        // |2j + shift| <= w, which is w rows for every width, and |i| <= w/2: both fit the arrays.
+        m_right[m_rows] = int8_t(i);
+        m_left[m_rows] = int8_t(-i - shift);
+        ++m_rows;
     }
 }
 

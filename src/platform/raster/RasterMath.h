@@ -29,4 +29,35 @@ constexpr int64_t floorDiv(int64_t a, int64_t b)
 
 constexpr int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
+// floor((a + b k) / d) for k = 0, 1, 2, ... (d > 0), advanced one k at a time without a division:
+// the step's quotient and remainder are added and the remainder carried. Row loops use it for edges
+// that move by a fixed rational amount per row.
+struct SteppedQuotient {
+    SteppedQuotient() = default;
+    constexpr SteppedQuotient(int64_t a, int64_t b, int64_t d)
+        : q(floorDiv(a, d))
+        , r(a - q * d)
+        , dq(floorDiv(b, d))
+        , dr(b - dq * d)
+        , divisor(d)
+    {
+    }
+    constexpr void step()
+    {
+        // Without a branch: whether the remainder carries follows the edge's slope, not a pattern
+        // a branch predictor learns, and a missed guess costs more than the whole step.
+        q += dq;
+        r += dr;
+        int64_t carry = -int64_t(r >= divisor); // all ones or zero
+        r -= divisor & carry;
+        q -= carry;
+    }
+
+    int64_t q { 0 }; // the current quotient
+    int64_t r { 0 }; // and remainder, in [0, d)
+    int64_t dq { 0 };
+    int64_t dr { 0 };
+    int64_t divisor { 1 };
+};
+
 }

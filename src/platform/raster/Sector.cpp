@@ -3,7 +3,10 @@
 
 #include "platform/raster/Painter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace raster {
 
@@ -26,6 +29,8 @@ Sector::Sector(Rect box, int x1, int y1, int x2, int y2)
     Doubled c = doubledCentre(box);
     m_sumX = c.sumX;
     m_sumY = c.sumY;
+    m_width = std::abs(clampCoordinate(box.right) - clampCoordinate(box.left));
+    m_height = std::abs(clampCoordinate(box.bottom) - clampCoordinate(box.top));
     auto radial = [&](int x, int y) {
         Vec d { 2 * clampCoordinate(x) - m_sumX, m_sumY - 2 * clampCoordinate(y) };
         if (d.u == 0 && d.v == 0)
@@ -74,14 +79,162 @@ bool Sector::containsDirection(Vec p) const
 
 bool Sector::contains(int64_t x, int64_t y) const { return containsDirection(direction(x, y)); }
 
-int Sector::rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const
+int Sector::rowIntervals(int64_t y, int64_t x0, int64_t x1, Interval* out) const { return RowWalk(*this, y).next(x0, x1, out); }
+
+Sector::RowWalk::RowWalk(Sector const& sector, int64_t y)
+    : m_sector(sector)
+    , m_y(y)
+    , m_centreRow((sector.m_sumY & 1) == 1 && (sector.m_sumX & 1) == 1 ? (sector.m_sumY - 1) / 2 : INT64_MIN)
 {
+    if (sector.m_kind != Kind::Convex && sector.m_kind != Kind::Reflex)
+        return;
+    // The convex wedge [a, b) is where cross(a, p) >= 0 and cross(p, b) > 0; a reflex wedge is the
+    // row outside the convex wedge [d2, d1). With p = (2x + 1 - sumX, v) and v = sumY - 2y - 1 both
+    // tests are linear in x, so each bounds x from one side, and the bound moves by a fixed fraction
+    // as v drops by 2 from row to row.
+    bool reflex = sector.m_kind == Kind::Reflex;
+    Vec a = reflex ? sector.m_d2 : sector.m_d1;
+    Vec b = reflex ? sector.m_d1 : sector.m_d2;
+    int64_t v = sector.m_sumY - 2 * y - 1;
+    // cross(a, p) = s x + k >= 0, k growing by -2 a.u per row: x >= -floor(k / s) for s > 0,
+    // x < floor(k / -s) + 1 for s < 0.
+    int64_t s = -2 * a.v;
+    int64_t k = a.u * v - a.v * (1 - sector.m_sumX);
+    m_firstSlope = a.u;
+    if (s > 0)
+        m_first = { Bound::Kind::Lower, -1, 0, SteppedQuotient(k, -2 * a.u, s) };
+    else if (s < 0)
+        m_first = { Bound::Kind::Upper, 1, 1, SteppedQuotient(k, -2 * a.u, -s) };
+    // cross(p, b) = t x + m > 0, -m growing by -2 b.u per row: x >= floor(-m / t) + 1 for t > 0,
+    // x < -floor(-m / -t) for t < 0.
+    int64_t t = 2 * b.v;
+    int64_t m = (1 - sector.m_sumX) * b.v - v * b.u;
+    m_secondSlope = -b.u;
+    if (t > 0)
+        m_second = { Bound::Kind::Lower, 1, 1, SteppedQuotient(-m, -2 * b.u, t) };
+    else if (t < 0)
+        m_second = { Bound::Kind::Upper, -1, 0, SteppedQuotient(-m, -2 * b.u, -t) };
+    m_short = !reflex && m_first.kind != Bound::Kind::Row && m_second.kind != Bound::Kind::Row;
+}
+
+int Sector::RowWalk::nextInGeneral(int64_t x0, int64_t x1, Interval* out)
+{
+    int64_t y = m_y;
+    int64_t v = m_sector.m_sumY - 2 * y - 1;
+    // [lo, hi): the convex interval, cut to [x0, x1).
+    int64_t lo = x0;
+    int64_t hi = x1;
+    bool never = false;
+    if (m_first.kind == Bound::Kind::Row)
+        never = m_firstSlope * v < 0;
+    else
+        m_first.apply(lo, hi);
+    if (m_second.kind == Bound::Kind::Row)
+        never = never || m_secondSlope * v <= 0;
+    else
+        m_second.apply(lo, hi);
+    step();
     if (x0 >= x1)
         return 0;
-    if (m_kind == Kind::Full) {
+    switch (m_sector.m_kind) {
+    case Kind::Full:
         out[0] = { x0, x1 };
         return 1;
+    case Kind::Half:
+        return m_sector.splitRow(y, x0, x1, out);
+    case Kind::Convex:
+    case Kind::Reflex:
+        break;
     }
+    if (never)
+        hi = lo;
+    return m_sector.linearRow(y, lo, hi, x0, x1, out);
+}
+
+int Sector::linearRow(int64_t y, int64_t lo, int64_t hi, int64_t x0, int64_t x1, Interval* out) const
+{
+    bool reflex = m_kind == Kind::Reflex;
+    int64_t v = m_sumY - 2 * y - 1;
+    int count = 0;
+    if (!reflex) {
+        if (lo < hi)
+            out[count++] = { lo, hi };
+    } else if (lo >= hi) {
+        out[count++] = { x0, x1 };
+    } else {
+        if (x0 < lo)
+            out[count++] = { x0, lo };
+        if (hi < x1)
+            out[count++] = { hi, x1 };
+    }
+    // The centre pixel has no direction: both tests are 0 there, so the convex interval leaves it out
+    // and the reflex rest takes it in. Its own rule (it points right) decides; along the centre row
+    // the pixels on its right point right too, so it always borders an interval it joins or leaves.
+    if (v != 0 || (m_sumX & 1) == 0)
+        return count;
+    int64_t centre = (m_sumX - 1) / 2;
+    if (centre < x0 || centre >= x1)
+        return count;
+    bool in = containsDirection({ 1, 0 });
+    for (int i = 0; i < count; ++i) {
+        Interval& part = out[i];
+        if (in && (part.begin == centre + 1 || part.end == centre)) {
+            part.begin = std::min(part.begin, centre);
+            part.end = std::max(part.end, centre + 1);
+            return count;
+        }
+        if (!in && (part.begin == centre || part.end == centre + 1)) {
+            if (part.begin == centre)
+                ++part.begin;
+            else
+                --part.end;
+            if (part.begin == part.end) {
+                std::copy(out + i + 1, out + count, out + i);
+                --count;
+            }
+            return count;
+        }
+    }
+    if (in) { // nothing borders it: its own interval, in order
+        int at = 0;
+        while (at < count && out[at].begin < centre)
+            ++at;
+        std::copy_backward(out + at, out + count, out + count + 1);
+        out[at] = { centre, centre + 1 };
+        ++count;
+    }
+    return count;
+}
+
+void Sector::reach(int64_t& top, int64_t& bottom) const
+{
+    double cy = double(m_sumY) / 2;
+    double a = double(m_width) / 2;
+    double b = double(m_height) / 2;
+    double lo = cy - b;
+    double hi = cy + b;
+    if (m_kind != Kind::Full && a > 0 && b > 0) {
+        // The wedge's extremes are its corner at the centre, the radials' ends on the ellipse, and
+        // the ellipse's top and bottom where the arc runs through them.
+        lo = hi = cy;
+        for (Vec d : { m_d1, m_d2 }) {
+            double reachY = double(d.v) / std::hypot(double(d.u) / a, double(d.v) / b);
+            lo = std::min(lo, cy - reachY);
+            hi = std::max(hi, cy - reachY);
+        }
+        if (containsDirection({ 0, 1 }))
+            lo = cy - b;
+        if (containsDirection({ 0, -1 }))
+            hi = cy + b;
+    }
+    // A pixel row y is in when its centre y + 1/2 lies in [lo, hi].
+    double const limit = double(kCoordinateLimit) * 4;
+    top = int64_t(std::floor(std::clamp(lo, -limit, limit))) - 1;
+    bottom = int64_t(std::ceil(std::clamp(hi, -limit, limit))) + 1;
+}
+
+int Sector::splitRow(int64_t y, int64_t x0, int64_t x1, Interval* out) const
+{
     // Along a row every test above is a sign of a linear function of x, so membership can only change
     // at the pixels around the zero of each function (and at the centre pixel). Split the row there,
     // decide each piece by one pixel, and merge neighbouring pieces.

@@ -69,12 +69,21 @@ TEST_P(raster_Rectangle, CoversExactlyItsBox)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, raster_Rectangle, testing::Values(
-    RectangleCase { "NullPenFillsTheWholeBox", { 2, 1, 9, 7 }, 0, true,
-        { "............", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...",
+    RectangleCase { "NullPenLeavesTheRightColumnAndBottomRow", { 2, 1, 9, 7 }, 0, true,
+        { "............", "..BBBBBB....", "..BBBBBB....", "..BBBBBB....", "..BBBBBB....", "..BBBBBB....", "............",
           "............", "............", "............" } },
     RectangleCase { "SwappedCornersAreTheSameBox", { 9, 7, 2, 1 }, 0, true,
-        { "............", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...", "..BBBBBBB...",
+        { "............", "..BBBBBB....", "..BBBBBB....", "..BBBBBB....", "..BBBBBB....", "..BBBBBB....", "............",
           "............", "............", "............" } },
+    RectangleCase { "NullPenOnAOnePixelBoxDrawsNothing", { 5, 5, 6, 6 }, 0, true,
+        { "............", "............", "............", "............", "............", "............", "............",
+          "............", "............", "............" } },
+    RectangleCase { "NullPenClippedAtLeftAndTopStillLosesItsLastColumnAndRow", { -3, -2, 4, 3 }, 0, true,
+        { "BBB.........", "BBB.........", "............", "............", "............", "............", "............",
+          "............", "............", "............" } },
+    RectangleCase { "NullPenOnePastTheSurfaceReachesItsLastColumnAndRow", { 9, 7, 13, 11 }, 0, true,
+        { "............", "............", "............", "............", "............", "............", "............",
+          ".........BBB", ".........BBB", ".........BBB" } },
     RectangleCase { "PenOutlinesInsideTheBox", { 2, 1, 9, 7 }, 1, true,
         { "............", "..PPPPPPP...", "..PBBBBBP...", "..PBBBBBP...", "..PBBBBBP...", "..PBBBBBP...", "..PPPPPPP...",
           "............", "............", "............" } },
@@ -292,6 +301,50 @@ INSTANTIATE_TEST_SUITE_P(Wheels, raster_PieTiling,
         return "Wedges" + std::to_string(info.param.wedges) + "Pen" + std::to_string(info.param.penWidth) + "From"
             + std::to_string(int(info.param.startDegrees));
     });
+
+// The pixel at the centre of an odd box has no direction; it counts as pointing right, so it belongs
+// to exactly the wedges that hold the rightward direction, narrow or wide. A radial aimed at 0 or 180
+// degrees goes through a lattice point of row 7, half a pixel above the centre (7.5, 7.5), so it
+// passes just above the rightward direction. Drawn without a pen, so no radius covers the pixel.
+struct CentreCase {
+    char const* name;
+    int fromDegrees;
+    int toDegrees;
+    bool centreIn;
+};
+
+void PrintTo(CentreCase const& c, std::ostream* out) { *out << c.name; }
+
+class raster_PieCentre : public testing::TestWithParam<CentreCase> { };
+
+TEST_P(raster_PieCentre, CentrePixelFollowsTheRightwardDirection)
+{
+    CentreCase const& c = GetParam();
+    auto s = makeSurface(15, 15, kBackground);
+    auto expected = makeSurface(15, 15, kBackground);
+    Rect box { 2, 2, 13, 13 }; // centre pixel (7, 7)
+    auto aim = [](int degrees, int& x, int& y) {
+        x = 7 + int(std::lround(400 * std::cos(degrees * std::numbers::pi / 180)));
+        y = 7 - int(std::lround(400 * std::sin(degrees * std::numbers::pi / 180)));
+    };
+    int x1, y1, x2, y2;
+    aim(c.fromDegrees, x1, y1);
+    aim(c.toDegrees, x2, y2);
+    Painter painter(*s);
+    painter.selectPen(StockPen::Null);
+    painter.selectBrush(Brush::solid(kBrushColor));
+    painter.pie(box.left, box.top, box.right, box.bottom, x1, y1, x2, y2);
+    EXPECT_EQ(s->pixel(7, 7), c.centreIn ? toPixel(kBrushColor) : kBackground);
+    rastertest::ReferenceRaster::pie(*expected, box, x1, y1, x2, y2, Pen::null(), Brush::solid(kBrushColor));
+    EXPECT_EQ(picture(*s), picture(*expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wedges, raster_PieCentre,
+    testing::Values(CentreCase { "NarrowAcrossRight", -30, 30, true }, CentreCase { "NarrowAbove", 30, 150, false },
+        CentreCase { "NarrowStartingJustAboveRight", 0, 60, false }, CentreCase { "NarrowEndingJustAboveRight", -60, 0, true },
+        CentreCase { "WideAcrossRight", 200, 170, true }, CentreCase { "WideAroundLeft", 10, 350, false },
+        CentreCase { "HalfTurnFromJustAboveRight", 0, 180, false }, CentreCase { "HalfTurnToJustAboveRight", 180, 360, true }),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST(raster_PieFull, CoincidingRadialsDrawTheWholeEllipseWithOneRadius)
 {

@@ -15,6 +15,9 @@ using render_test::Picture;
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The square is drawn with the null pen on a box of RectSize = 126, which leaves out the box's
+// right column and bottom row.
+constexpr int kSquareSide = 125;
 
 enum class Direction : int32_t { Up, Down, Left, Right };
 
@@ -101,7 +104,7 @@ TEST_P(RectangleJumps, LeaveThePictureAndComeBack)
         int const y = horizontal ? 136 : expected;
         ASSERT_EQ(picture_state::RectX, x);
         ASSERT_EQ(picture_state::RectY, y);
-        ASSERT_EQ(f.Saved(), Square(732, 398, x, y, 126)) << "square at " << x << ", " << y;
+        ASSERT_EQ(f.Saved(), Square(732, 398, x, y, kSquareSide)) << "square at " << x << ", " << y;
     }
 }
 
@@ -252,6 +255,6 @@ TEST(RectanglePicture, DumpForViewing)
     RuntimeRandom::instance().setState(StateFor(Direction::Right));
     f.StartFrameNext();
     f.Step();
-    EXPECT_EQ(f.Saved(), Square(732, 398, 333, 136, 126));
+    EXPECT_EQ(f.Saved(), Square(732, 398, 333, 136, kSquareSide));
     render_test::DumpPicture(f.Saved(), "rectangle");
 }
