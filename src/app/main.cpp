@@ -3,8 +3,10 @@
 // retrace device), the message loop, and the last-resort display of an exception that escapes the
 // loop.
 #include "app/Application.h"
+#include "app/ExitReport.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
+#include "app/QuitOnSignal.h"
 #include "app/TMainForm.h"
 
 #include "platform/present/NullPresenter.h"
@@ -85,6 +87,8 @@ int main(int argc, char** argv)
             mainForm.move(area.center() - QPoint(mainForm.width() / 2, mainForm.height() / 2));
         }
         mainForm.show();
+        QuitOnSignal quitOnSignal;
+        ExitReport exitReport(*mainForm.Clock);
         app.exec();
     } catch (std::exception const& error) {
         Application::ShowException(error.what());
