@@ -28,12 +28,14 @@ namespace {
 // On a Wayland desktop Qt would otherwise pick its Wayland plugin, and the drawing area would stay
 // black; asking for xcb there runs the program through the desktop's X server. A platform the user
 // chose is kept, and so is Qt's own choice where there is no X display to ask for.
+// It runs first thing in main(), while the process has no other thread, so the environment calls
+// below cannot race anything.
 void PreferX11()
 {
-    char const* chosen = std::getenv("QT_QPA_PLATFORM");
-    char const* display = std::getenv("DISPLAY");
+    char const* chosen = std::getenv("QT_QPA_PLATFORM"); // NOLINT(concurrency-mt-unsafe)
+    char const* display = std::getenv("DISPLAY"); // NOLINT(concurrency-mt-unsafe)
     if ((!chosen || !*chosen) && display && *display)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1); // NOLINT(concurrency-mt-unsafe)
 }
 
 // Platforms with no screen a person looks at: a message box there would wait for nobody.
@@ -66,7 +68,8 @@ int main(int argc, char** argv)
     desktop_identity::Apply(app);
     // Qt takes the user's locale for everything; the pictures' own status texts keep printf's
     // plain conventions (a full stop), while the status line asks QLocale for the separator.
-    std::setlocale(LC_NUMERIC, "C");
+    // No clock thread exists yet, and none of Qt's threads formats numbers with the C library.
+    std::setlocale(LC_NUMERIC, "C"); // NOLINT(concurrency-mt-unsafe)
     try {
         QtDisplayFacts display(QGuiApplication::primaryScreen());
         QtMessageBoxes messageBoxes;
