@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -50,6 +51,9 @@ struct WaitFault {
     std::chrono::milliseconds stall;
     TestNumber picture;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(WaitFault const& fault, std::ostream* out) { *out << fault.name; }
 
 class RetraceWaitFault : public ::testing::TestWithParam<WaitFault> { };
 
