@@ -6,6 +6,7 @@
 // width, and a vertical line the same columns. Widths 1 and 2 give a single pixel and a 2x2 block.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,15 +18,25 @@ public:
 
     // Offsets of the nib's rows from the path pixel: [top, bottom).
     int top() const { return m_top; }
-    int bottom() const { return m_top + int(m_left.size()); }
+    int bottom() const { return m_top + m_rows; }
     // Column offsets of row j, inclusive at both ends.
-    int left(int j) const { return m_left[std::size_t(j - m_top)]; }
-    int right(int j) const { return m_right[std::size_t(j - m_top)]; }
+    int left(int j) const { return lefts()[j - m_top]; }
+    int right(int j) const { return rights()[j - m_top]; }
 
 private:
-    int m_top;
-    std::vector<int> m_left;
-    std::vector<int> m_right;
+    // A nib is made for every wide line a picture draws, on the clock thread: the rows of nibs up
+    // to this height live inside the object, so drawing allocates nothing; taller ones (no picture
+    // draws them) go to the heap.
+    static constexpr int kInlineRows = 64;
+    int const* lefts() const { return m_rows <= kInlineRows ? m_leftInline.data() : m_leftWide.data(); }
+    int const* rights() const { return m_rows <= kInlineRows ? m_rightInline.data() : m_rightWide.data(); }
+
+    int m_top { 0 };
+    int m_rows { 0 };
+    std::array<int, kInlineRows> m_leftInline {};
+    std::array<int, kInlineRows> m_rightInline {};
+    std::vector<int> m_leftWide;
+    std::vector<int> m_rightWide;
 };
 
 }
