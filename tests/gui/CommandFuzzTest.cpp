@@ -320,9 +320,30 @@ double EnvNumber(char const* name, double fallback)
     return end != text && value >= 0 ? value : fallback;
 }
 
+// The offscreen platform warns on every pop-up that it cannot raise it or grab the keyboard. A
+// long run would print thousands of those, and QtTest stops logging anything (the run's summary
+// and a failure's trail included) after its warning limit; they are dropped here, all else passes.
+QtMessageHandler g_testLogHandler = nullptr;
+
+void DropOffscreenNoise(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_testLogHandler(type, context, message);
+}
+
+class OffscreenNoiseFilter {
+public:
+    OffscreenNoiseFilter() { g_testLogHandler = qInstallMessageHandler(DropOffscreenNoise); }
+    ~OffscreenNoiseFilter() { qInstallMessageHandler(g_testLogHandler); }
+    OffscreenNoiseFilter(OffscreenNoiseFilter const&) = delete;
+    OffscreenNoiseFilter& operator=(OffscreenNoiseFilter const&) = delete;
+};
+
 // Runs `seed` for `steps` steps or until `deadline`, whichever comes first; reports through QTest.
 void RunSeed(uint32_t seed, int steps, std::chrono::steady_clock::time_point deadline)
 {
+    OffscreenNoiseFilter quiet;
     Fuzzer fuzzer { seed };
     QVERIFY(fuzzer.ready());
     while (fuzzer.steps < steps && std::chrono::steady_clock::now() < deadline) {
