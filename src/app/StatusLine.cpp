@@ -42,7 +42,8 @@ std::string formatFixed2(long double value, char32_t separator)
     std::string digits;
     digits += expanded[0];
     digits.append(expanded + 2, expanded + 19);
-    int exponent = std::atoi(expanded + 20);
+    // The exponent our own format just wrote: always a valid number.
+    int exponent = int(std::strtol(expanded + 20, nullptr, 10));
 
     // Integer part and the decimals as digit strings, from the 18 digits and the exponent.
     std::string whole;

@@ -4,8 +4,10 @@
 // exception that escapes the loop.
 #include "app/Application.h"
 #include "app/PlatformChoice.h"
+#include "app/ExitReport.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
+#include "app/QuitOnSignal.h"
 #include "app/TMainForm.h"
 
 #include "platform/clock/MonotonicCounter.h"
@@ -79,7 +81,8 @@ int main(int argc, char** argv)
     desktop_identity::Apply(app);
     // Qt takes the user's locale for everything; the pictures' own status texts keep printf's
     // plain conventions (a full stop), while the status line asks QLocale for the separator.
-    std::setlocale(LC_NUMERIC, "C");
+    // No clock thread exists yet, and none of Qt's threads formats numbers with the C library.
+    std::setlocale(LC_NUMERIC, "C"); // NOLINT(concurrency-mt-unsafe)
     try {
         QtDisplayFacts display(QGuiApplication::primaryScreen());
         QtMessageBoxes messageBoxes;
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
             mainForm.move(area.center() - QPoint(mainForm.width() / 2, mainForm.height() / 2));
         }
         mainForm.show();
+        QuitOnSignal quitOnSignal;
+        ExitReport exitReport(*mainForm.Clock);
         app.exec();
         // The clock's own account of its last run, for the delivery benchmark and for anyone who
         // wonders why planes went missing: deadlines it could not keep are skipped, not made up.

@@ -127,7 +127,7 @@ std::optional<std::vector<uint8_t>> GifWriter::encode(raster::Surface const& ima
     out.push_back(0xF7);
     out.push_back(0); // background colour index
     out.push_back(0); // no aspect ratio
-    std::vector<uint8_t> table(256 * 3, 0);
+    std::vector<uint8_t> table(std::size_t { 256 } * 3, 0);
     for (auto const& [colour, index] : palette) {
         table[index * 3 + 0] = uint8_t(colour >> 16);
         table[index * 3 + 1] = uint8_t(colour >> 8);

@@ -26,7 +26,12 @@ public:
         m_value.store(value, std::memory_order_relaxed);
         return *this;
     }
-    Relaxed& operator=(Relaxed const& other) noexcept { return *this = other.load(); }
+    Relaxed& operator=(Relaxed const& other) noexcept
+    {
+        if (this != &other)
+            *this = other.load();
+        return *this;
+    }
 
     operator T() const noexcept { return load(); }
     T load() const noexcept { return m_value.load(std::memory_order_relaxed); }

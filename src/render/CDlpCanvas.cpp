@@ -127,7 +127,9 @@ void CDlpCanvas::ReportSurfaceError()
 {
     if (LastError == 0)
         return;
-    std::string text = std::strerror(int(LastError));
+    // strerror_r, not strerror: the text goes into a buffer of our own, whatever thread asks.
+    char buffer[256] = {};
+    std::string text = strerror_r(int(LastError), buffer, sizeof buffer);
     // The system's texts may end in a full stop or a line break; the box shows the sentence bare.
     while (!text.empty()) {
         unsigned char last = static_cast<unsigned char>(text.back());

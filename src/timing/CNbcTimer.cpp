@@ -77,7 +77,8 @@ bool CNbcTimer::Start(double frequency, TimerCallback callback, void* context)
     PeriodMs = static_cast<uint32_t>(static_cast<int64_t>(whole));
 
     m_tickCount.store(0, std::memory_order_relaxed);
-    m_skippedTicks.store(0, std::memory_order_relaxed);
+    // No timer runs now, so the last run's count is final: it joins the life-long total.
+    m_skippedInEarlierRuns += m_skippedTicks.exchange(0, std::memory_order_relaxed);
     m_tickDeadlineNs.store(0, std::memory_order_relaxed);
     // The service gets the true period, not PeriodMs: it schedules every deadline itself.
     TimerId = m_timers.setEvent(period, &CNbcTimer::TimerProc, this);

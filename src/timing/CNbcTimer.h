@@ -50,6 +50,9 @@ public:
     uint64_t TickCount() const { return m_tickCount.load(std::memory_order_relaxed); }
     // Deadlines the timer service missed since the last Start.
     uint64_t SkippedTicks() const { return m_skippedTicks.load(std::memory_order_relaxed); }
+    // Deadlines missed over the clock's whole life, every run included: what the program reports
+    // when it ends. Owner's thread only.
+    uint64_t TotalSkippedTicks() const { return m_skippedInEarlierRuns + SkippedTicks(); }
     // The deadline of the tick being delivered, on the timer service's time base (CLOCK_MONOTONIC
     // nanoseconds for the real service). Meant to be read from inside the callback.
     int64_t TickDeadlineNs() const { return m_tickDeadlineNs.load(std::memory_order_relaxed); }
@@ -77,5 +80,6 @@ private:
     std::atomic<bool> m_inCallback { false };
     std::atomic<uint64_t> m_tickCount { 0 };
     std::atomic<uint64_t> m_skippedTicks { 0 };
+    uint64_t m_skippedInEarlierRuns { 0 }; // owner's thread only
     std::atomic<int64_t> m_tickDeadlineNs { 0 };
 };

@@ -28,7 +28,7 @@ namespace {
 
 // PutImage requests of the plain path stay this small, so the server can serve other clients
 // (the GUI toolkit's connection) between the chunks of one image.
-constexpr std::size_t kPlainChunkBytes = 256 * 1024;
+constexpr std::size_t kPlainChunkBytes = std::size_t { 256 } * 1024;
 constexpr std::size_t kPutImageHeaderBytes = 24;
 
 bool fitsInt16(long long value) { return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max(); }
@@ -65,7 +65,8 @@ std::unique_ptr<X11Presenter> X11Presenter::create(
 
     std::string name = display;
     if (name.empty()) {
-        char const* variable = std::getenv("DISPLAY");
+        // Read on the window thread while the presenter is made; nothing sets the environment then.
+        char const* variable = std::getenv("DISPLAY"); // NOLINT(concurrency-mt-unsafe)
         name = variable ? variable : "";
     }
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);

@@ -264,6 +264,13 @@ TEST_F(CNbcTimerLifecycle, SkippedDeadlinesAreCountedPerRun)
     ASSERT_TRUE(clock.Start(60, CountCall, &calls));
     EXPECT_EQ(clock.SkippedTicks(), 0u);
     EXPECT_EQ(clock.TickCount(), 0u);
+
+    // The life-long total, which the program reports at its end, keeps every run's count.
+    timers.skip(3);
+    timers.fire();
+    EXPECT_EQ(clock.TotalSkippedTicks(), 7u);
+    clock.Stop();
+    EXPECT_EQ(clock.TotalSkippedTicks(), 7u);
 }
 
 // A callback that announces it is running and then blocks until the test lets it go.

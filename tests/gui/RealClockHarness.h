@@ -1,0 +1,36 @@
+// RealClockHarness: a TMainForm whose clock runs on the real timer thread, with the memory
+// presenter, fixed display facts, a fake process and retrace device and recorded message boxes.
+// Where MainFormHarness fires ticks by hand to check what one tick does, this one lets ticks race
+// the window thread as they do in the program, for the command fuzzer and the fault tests.
+#pragma once
+
+#include "app/TMainForm.h"
+
+#include "platform/display/DisplayFacts.h"
+#include "platform/message/RecordingMessageBoxes.h"
+#include "platform/present/MemoryPresenter.h"
+#include "platform/process/FakeProcessControl.h"
+#include "platform/retrace/FakeRetraceDevice.h"
+
+#include <QStatusBar>
+#include <memory>
+
+struct RealClockHarness {
+    // Whether the presenter is made at all: Missing stands for a window system the program cannot
+    // draw into, where the form draws nowhere.
+    enum class Presenter { Memory, Missing };
+    explicit RealClockHarness(int refreshHz = 60, Presenter presenter = Presenter::Memory);
+    ~RealClockHarness();
+    RealClockHarness(RealClockHarness const&) = delete;
+    RealClockHarness& operator=(RealClockHarness const&) = delete;
+
+    bool running() const;
+    QString status() const { return form->StatusBar->currentMessage(); }
+
+    display::FixedDisplayFacts display;
+    process::FakeProcessControl process;
+    retrace::FakeRetraceDevice retraceDevice;
+    message::RecordingMessageBoxes boxes;
+    present::MemoryPresenter* presenter { nullptr }; // owned by the form
+    std::unique_ptr<TMainForm> form;
+};
