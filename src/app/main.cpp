@@ -3,8 +3,8 @@
 // display facts, the process control), the message loop, and the last-resort display of an
 // exception that escapes the loop.
 #include "app/Application.h"
-#include "app/PlatformChoice.h"
 #include "app/ExitReport.h"
+#include "app/PlatformChoice.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
 #include "app/QuitOnSignal.h"
@@ -73,8 +73,9 @@ int main(int argc, char** argv)
     // A write past the file-size limit fails with an error the capture reports ("Cannot create
     // file"), instead of the signal ending the program with the capture half written.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (auto platform = PlatformToRequest(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))
-        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+    // The environment is read and changed here, first thing, while the process has no other thread.
+    if (auto platform = PlatformToRequest(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"))) // NOLINT(concurrency-mt-unsafe)
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // NOLINT(concurrency-mt-unsafe)
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Vantor"));
     Application::setApplicationDisplayName(QStringLiteral("Vantor"));

@@ -36,23 +36,8 @@ namespace {
 
 // The actions the fuzzer runs, by the word RunAction takes.
 char const* const kFuzzedActions[] = {
-    "Start",
-    "Stop",
-    "Forward",
-    "ClkMin",
-    "ClkRst",
-    "ClkDbl",
-    "ClkDec",
-    "ClkInc",
-    "ClkFine",
-    "Seg3",
-    "Seg4",
-    "Seg5",
-    "Seg6",
-    "Var1Inc",
-    "Var1Dec",
-    "Var2Inc",
-    "Var2Dec",
+    "Start", "Stop", "Forward", "ClkMin", "ClkRst", "ClkDbl", "ClkDec", "ClkInc", "ClkFine", "Seg3", "Seg4", "Seg5", "Seg6", "Var1Inc",
+    "Var1Dec", "Var2Inc", "Var2Dec",
     "Pursuit", // the view then follows every later command
 };
 

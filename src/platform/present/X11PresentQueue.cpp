@@ -167,7 +167,7 @@ uint64_t X11PresentQueue::nextBlank() const
 {
     if (m_periodUs <= 0 || !m_haveLatest)
         return 0;
-    double const sinceUs = double(nowNs() / 1000) - double(m_latest.ustUs);
+    double const sinceUs = double(nowNs()) / 1000.0 - double(m_latest.ustUs);
     // Beyond a second the model may have drifted; the server knows better.
     if (sinceUs < -m_periodUs || sinceUs > 1e6)
         return 0;

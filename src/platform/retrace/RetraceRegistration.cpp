@@ -47,9 +47,11 @@ std::optional<RetraceRegistration> RetraceRegistration::forUser()
 {
     std::string folder;
     // A relative $XDG_STATE_HOME is invalid and is ignored, as the base-directory rules say.
-    if (char const* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+    // Read on the window thread or in the tool; nothing in this program changes these variables
+    // after start-up.
+    if (char const* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') { // NOLINT(concurrency-mt-unsafe)
         folder = state;
-    } else if (char const* home = std::getenv("HOME"); home && home[0] != '\0') {
+    } else if (char const* home = std::getenv("HOME"); home && home[0] != '\0') { // NOLINT(concurrency-mt-unsafe)
         folder = std::string(home) + "/.local/state";
     } else {
         return std::nullopt;
