@@ -22,10 +22,18 @@ namespace {
         out[i] = (in[i] & mask) | alpha;
 }
 
+// Rows of 732 pixels put every other target row 16 bytes off a 32-byte boundary, where half the
+// vector stores would straddle two cache lines; a few single pixels first bring the stores onto the
+// boundary.
 [[gnu::target("avx2")]] void maskRowAvx2(
     uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask, uint32_t alpha)
 {
-    maskLoop(out, in, count, mask, alpha);
+    std::size_t head = ((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4;
+    if (head > count)
+        head = count;
+    for (std::size_t i = 0; i < head; ++i)
+        out[i] = (in[i] & mask) | alpha;
+    maskLoop(out + head, in + head, count - head, mask, alpha);
 }
 
 void maskRowBaseline(uint32_t* __restrict out, uint32_t const* __restrict in, std::size_t count, uint32_t mask, uint32_t alpha)
