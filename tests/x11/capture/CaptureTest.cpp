@@ -4,146 +4,35 @@
 // included, when a window manager runs) and hold, pixel for pixel, what the screen shows, the
 // plane in the drawing area included; the folder holds nothing else. The second run starts a
 // window manager first, so the frame's title bar and borders must be in the picture too.
-#include <gtest/gtest.h>
+#include "XScreen.h"
 
-#include <xcb/xcb.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using x11test::key;
+using x11test::Rect;
 
 // The drawing area in the window's client area: the tab page at (4, 25), then the panel's inset.
 constexpr int kAreaX = 16;
 constexpr int kAreaY = 37;
 constexpr int kAreaWidth = 732;
 constexpr int kAreaHeight = 398;
-
-struct Rect {
-    int x { 0 };
-    int y { 0 };
-    int width { 0 };
-    int height { 0 };
-};
-
-class Screen {
-public:
-    Screen()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (!xcb_connection_has_error(m_connection))
-            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~Screen() { xcb_disconnect(m_connection); }
-    bool ok() const { return !xcb_connection_has_error(m_connection); }
-
-    // The viewable window named `name`, at any depth below the root (a window manager puts the
-    // program's window inside its frame).
-    xcb_window_t find(std::string const& name, xcb_window_t parent = 0)
-    {
-        parent = parent ? parent : m_root;
-        auto tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr);
-        if (!tree)
-            return 0;
-        xcb_window_t found = 0;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            auto attributes = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
-            bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable)
-                continue;
-            found = property(children[i], XCB_ATOM_WM_NAME) == name ? children[i] : find(name, children[i]);
-        }
-        free(tree);
-        return found;
-    }
-
-    // The window's rectangle on the root, without its border.
-    Rect rect(xcb_window_t window)
-    {
-        Rect result;
-        auto geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        auto origin = xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
-        if (geometry && origin)
-            result = { origin->dst_x, origin->dst_y, geometry->width, geometry->height };
-        free(geometry);
-        free(origin);
-        return result;
-    }
-
-    // The child of the root that holds `window`: the window manager's frame, or the window itself.
-    xcb_window_t topLevel(xcb_window_t window)
-    {
-        for (;;) {
-            auto tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
-            xcb_window_t parent = tree ? tree->parent : m_root;
-            free(tree);
-            if (parent == m_root || parent == XCB_NONE)
-                return window;
-            window = parent;
-        }
-    }
-
-    // Pixels 0x00RRGGBB of a rectangle of the root window, top-down.
-    std::vector<uint32_t> grab(Rect r)
-    {
-        auto reply = xcb_get_image_reply(m_connection,
-            xcb_get_image(
-                m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(r.x), int16_t(r.y), uint16_t(r.width), uint16_t(r.height), ~0u),
-            nullptr);
-        std::vector<uint32_t> pixels;
-        if (!reply)
-            return pixels;
-        auto const* data = reinterpret_cast<uint32_t const*>(xcb_get_image_data(reply));
-        pixels.assign(data, data + std::size_t(r.width) * std::size_t(r.height));
-        for (uint32_t& p : pixels)
-            p &= 0xFFFFFF;
-        free(reply);
-        return pixels;
-    }
-
-private:
-    std::string property(xcb_window_t window, xcb_atom_t atom)
-    {
-        auto reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-        std::string value;
-        if (reply) {
-            value.assign(static_cast<char const*>(xcb_get_property_value(reply)), std::size_t(xcb_get_property_value_length(reply)));
-            free(reply);
-        }
-        return value;
-    }
-
-    xcb_connection_t* m_connection { nullptr };
-    xcb_window_t m_root { 0 };
-};
-
-void key(xcb_window_t window, char const* keys)
-{
-    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " key " + keys;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::this_thread::sleep_for(400ms);
-}
 
 // A 24-bit BMP's size and its pixels, top-down, as 0x00RRGGBB.
 struct Bitmap {
@@ -185,26 +74,20 @@ protected:
         ASSERT_NE(::mkdtemp(folder), nullptr);
         m_folder = folder;
         fs::copy_file(KORALE_PATH, m_folder / "korale");
-        std::string program = (m_folder / "korale").string();
-        char* argv[] = { program.data(), nullptr };
-        ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
-        for (auto deadline = Clock::now() + 15s; !m_window && Clock::now() < deadline; std::this_thread::sleep_for(20ms))
-            m_window = m_screen.find("Brevan Vantor");
+        ASSERT_EQ(x11test::spawnProgram((m_folder / "korale").string(), m_pid), 0);
+        m_window = m_screen.waitForWindow("Brevan Vantor", 15s, x11test::XScreen::Depth::Any);
         ASSERT_NE(m_window, 0u) << "the main window did not appear";
         std::this_thread::sleep_for(500ms);
     }
 
     void TearDown() override
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        x11test::endProgram(m_pid, SIGTERM);
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }
 
-    Screen m_screen;
+    x11test::XScreen m_screen;
     fs::path m_folder;
     pid_t m_pid { -1 };
     xcb_window_t m_window { 0 };

@@ -1,27 +1,24 @@
 // The program end to end on a real X server: it opens its window, the planes reach the screen
 // from the clock thread, Stop and Forward step through the planes of a masked picture in their
 // order, and asking the window to close ends the process cleanly.
-#include <gtest/gtest.h>
+#include "XScreen.h"
 
-#include <xcb/xcb.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using x11test::key;
 using Clock = std::chrono::steady_clock;
 
 // Where the drawing area sits in the window's client area: the tab page at (4, 25), then the
@@ -30,160 +27,6 @@ constexpr int kAreaX = 16;
 constexpr int kAreaY = 37;
 constexpr int kAreaWidth = 732;
 constexpr int kAreaHeight = 398;
-
-class Screen {
-public:
-    Screen()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~Screen() { xcb_disconnect(m_connection); }
-    bool ok() const { return !xcb_connection_has_error(m_connection); }
-
-    std::string windowName(xcb_window_t window)
-    {
-        auto cookie = xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
-        std::string name;
-        if (reply) {
-            name.assign(static_cast<char const*>(xcb_get_property_value(reply)), std::size_t(xcb_get_property_value_length(reply)));
-            free(reply);
-        }
-        return name;
-    }
-
-    xcb_window_t findTopLevel(std::string const& name)
-    {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
-        if (!tree)
-            return 0;
-        xcb_window_t found = 0;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            auto attributes = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
-            bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (viewable && windowName(children[i]) == name)
-                found = children[i];
-        }
-        free(tree);
-        return found;
-    }
-
-    // The window's client origin on the root window.
-    bool origin(xcb_window_t window, int& x, int& y)
-    {
-        auto reply = xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
-        if (!reply)
-            return false;
-        x = reply->dst_x;
-        y = reply->dst_y;
-        free(reply);
-        return true;
-    }
-
-    // Pixels 0x00RRGGBB of a rectangle of the root window, top-down.
-    std::vector<uint32_t> grab(int x, int y, int width, int height)
-    {
-        auto reply = xcb_get_image_reply(m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), ~0u),
-            nullptr);
-        std::vector<uint32_t> pixels;
-        if (!reply)
-            return pixels;
-        auto const* data = reinterpret_cast<uint32_t const*>(xcb_get_image_data(reply));
-        pixels.assign(data, data + std::size_t(width) * std::size_t(height));
-        for (uint32_t& p : pixels)
-            p &= 0xFFFFFF;
-        free(reply);
-        return pixels;
-    }
-
-    // A 32-bit property of the window, as its words.
-    std::vector<uint32_t> property32(xcb_window_t window, char const* name)
-    {
-        auto reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
-        std::vector<uint32_t> words;
-        if (reply && reply->format == 32) {
-            auto const* data = static_cast<uint32_t const*>(xcb_get_property_value(reply));
-            words.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        free(reply);
-        return words;
-    }
-
-    // The window's size, without a frame (there is no window manager).
-    bool size(xcb_window_t window, int& width, int& height)
-    {
-        auto reply = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-        if (!reply)
-            return false;
-        width = reply->width;
-        height = reply->height;
-        free(reply);
-        return true;
-    }
-
-    // Whether the keyboard focus is on `window` or one of its descendants.
-    bool focusWithin(xcb_window_t window)
-    {
-        auto focus = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        if (!focus)
-            return false;
-        xcb_window_t at = focus->focus;
-        free(focus);
-        while (at != XCB_NONE && at != m_root) {
-            if (at == window)
-                return true;
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, at), nullptr);
-            if (!tree)
-                return false;
-            at = tree->parent;
-            free(tree);
-        }
-        return false;
-    }
-
-    void askToClose(xcb_window_t window)
-    {
-        xcb_atom_t protocols = atom("WM_PROTOCOLS");
-        xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = protocols;
-        event.data.data32[0] = deleteWindow;
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_atom_t atom(char const* name)
-    {
-        auto reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
-
-    xcb_connection_t* m_connection { nullptr };
-    xcb_window_t m_root { 0 };
-};
-
-void key(xcb_window_t window, char const* keys)
-{
-    // Real key events through XTEST, to the window that has the input focus (there is no window
-    // manager to give it, so the test sets it).
-    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " key " + keys;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::this_thread::sleep_for(300ms);
-}
 
 uint32_t const kPlaneColours[3] = { 0xFF0000, 0x00FF00, 0x0000FF };
 
@@ -201,26 +44,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_screen.ok()) << "no X display";
-        char const* argv[] = { KORALE_PATH, nullptr };
         m_started = Clock::now();
-        ASSERT_EQ(posix_spawn(&m_pid, KORALE_PATH, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-        for (auto deadline = Clock::now() + 15s; !m_window && Clock::now() < deadline; std::this_thread::sleep_for(20ms))
-            m_window = m_screen.findTopLevel("Brevan Vantor");
+        ASSERT_EQ(x11test::spawnProgram(KORALE_PATH, m_pid), 0);
+        m_window = m_screen.waitForWindow("Brevan Vantor", 15s);
         ASSERT_NE(m_window, 0u) << "the main window did not appear";
         ASSERT_TRUE(m_screen.origin(m_window, m_x, m_y));
     }
 
-    void TearDown() override
-    {
-        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
+    void TearDown() override { x11test::endProgram(m_pid, SIGKILL); }
 
     std::vector<uint32_t> area() { return m_screen.grab(m_x + kAreaX, m_y + kAreaY, kAreaWidth, kAreaHeight); }
 
-    Screen m_screen;
+    x11test::XScreen m_screen;
     pid_t m_pid { -1 };
     Clock::time_point m_started;
     xcb_window_t m_window { 0 };
@@ -337,9 +172,7 @@ TEST_F(ProgramTest, PursuitViewOpensOnCtrlEWithoutTakingTheKeyboard)
 {
     key(m_window, "alt+r");
     key(m_window, "ctrl+e");
-    xcb_window_t view = 0;
-    for (auto deadline = Clock::now() + 5s; !view && Clock::now() < deadline; std::this_thread::sleep_for(20ms))
-        view = m_screen.findTopLevel("Pursuit View");
+    xcb_window_t view = m_screen.waitForWindow("Pursuit View", 5s);
     ASSERT_NE(view, 0u) << "Ctrl+E opened no view";
     EXPECT_TRUE(m_screen.focusWithin(m_window)) << "the view took the keyboard";
 
