@@ -95,7 +95,9 @@ struct CaptureFixture {
     void capture(std::function<void(TfrmCapture&)> const& inDialog = {})
     {
         if (inDialog) {
-            QTimer::singleShot(0, [this, inDialog] {
+            // Tied to the window, so that a run whose dialog never came up cannot leave the timer
+            // behind to fire into a later test after this fixture is gone.
+            QTimer::singleShot(0, h.form.get(), [this, inDialog] {
                 if (QApplication::activeModalWidget() == dialog) {
                     shownName = dialog->edtName->text();
                     inDialog(*dialog);
