@@ -22,16 +22,13 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include "platform/clock/MonotonicCounter.h"
+
 namespace present {
 
 namespace {
 
-int64_t nowNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using clocks::MonotonicCounter;
 
 bool hasZPixmap32(xcb_setup_t const* setup, uint8_t depth)
 {
@@ -133,7 +130,7 @@ uint32_t* X11PresentQueue::acquire(int width, int height, int& strideInPixels)
     };
     pump([] { return false; }, 0);
     int found = findIdle();
-    if (found < 0 && pump([&] { return findIdle() >= 0; }, nowNs() + kLongestWaitNs))
+    if (found < 0 && pump([&] { return findIdle() >= 0; }, MonotonicCounter::nowNs() + kLongestWaitNs))
         found = findIdle();
     if (found < 0)
         return nullptr;
@@ -167,7 +164,7 @@ uint64_t X11PresentQueue::nextBlank() const
 {
     if (m_periodUs <= 0 || !m_haveLatest)
         return 0;
-    double const sinceUs = double(nowNs()) / 1000.0 - double(m_latest.ustUs);
+    double const sinceUs = double(MonotonicCounter::nowNs()) / 1000.0 - double(m_latest.ustUs);
     // Beyond a second the model may have drifted; the server knows better.
     if (sinceUs < -m_periodUs || sinceUs > 1e6)
         return 0;
@@ -180,7 +177,7 @@ uint64_t X11PresentQueue::nextBlank() const
 
 bool X11PresentQueue::finish()
 {
-    return pump([this] { return m_completedSerial == m_serial; }, nowNs() + kLongestWaitNs);
+    return pump([this] { return m_completedSerial == m_serial; }, MonotonicCounter::nowNs() + kLongestWaitNs);
 }
 
 X11PresentQueue::BlankCounts X11PresentQueue::counts() const
@@ -272,7 +269,7 @@ template <typename Done> bool X11PresentQueue::pump(Done done, int64_t deadlineN
             return true;
         if (xcb_connection_has_error(m_connection))
             return false;
-        int64_t const remaining = deadlineNs - nowNs();
+        int64_t const remaining = deadlineNs - MonotonicCounter::nowNs();
         if (remaining <= 0)
             return false;
         pollfd socket { xcb_get_file_descriptor(m_connection), POLLIN, 0 };

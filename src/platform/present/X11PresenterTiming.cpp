@@ -6,7 +6,7 @@
 // idle in time, the plane is put at once instead: a plane is never dropped for want of a blank.
 #include "platform/present/X11Presenter.h"
 
-#include <ctime>
+#include "platform/clock/MonotonicCounter.h"
 
 namespace present {
 
@@ -48,9 +48,7 @@ uint64_t X11Presenter::blankAfterWait() const
     if (!m_blankSource)
         return 0;
     WaitedBlank const blank = m_blankSource->lastWaitedBlank();
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    int64_t const sinceNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - blank.returnedNs;
+    int64_t const sinceNs = clocks::MonotonicCounter::nowNs() - blank.returnedNs;
     if (blank.msc == 0 || sinceNs < 0 || sinceNs > X11PresentQueue::kLongestWaitNs)
         return 0;
     return blank.msc + 1;

@@ -17,16 +17,13 @@
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
+#include "platform/clock/MonotonicCounter.h"
+
 namespace retrace {
 
 namespace {
 
-int64_t nowNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using clocks::MonotonicCounter;
 
 }
 
@@ -193,7 +190,7 @@ void X11RetraceDevice::measurePeriod(Blank const& blank)
 
 bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
 {
-    int64_t const start = nowNs();
+    int64_t const start = MonotonicCounter::nowNs();
     int64_t const bound = m_periodNs > 0 ? std::min(2 * m_periodNs, kLongestWaitNs) : kLongestWaitNs;
     int64_t const deadline = start + bound;
 
@@ -225,7 +222,7 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
                 request(Target::Next);
                 continue;
             }
-            blank = { msc, ust, nowNs() };
+            blank = { msc, ust, MonotonicCounter::nowNs() };
             if (target != Target::Now && ust != 0)
                 measurePeriod(blank);
             m_last = blank;
@@ -239,7 +236,7 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
             std::free(other);
         if (xcb_connection_has_error(m_connection))
             return false;
-        int64_t const remaining = deadline - nowNs();
+        int64_t const remaining = deadline - MonotonicCounter::nowNs();
         if (remaining <= 0)
             return false;
         pollfd socket { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
