@@ -30,12 +30,20 @@ export DISPLAY=":$(head -1 "$work/display")"
 program_pid=$!
 window=
 for _ in $(seq 150); do
-  window=$(xdotool search --name '^Brevan Vantor$' 2>/dev/null | head -1 || true)
+  # Only a mapped window can take the focus: searching by name alone finds it a moment earlier,
+  # and focusing it then fails with BadMatch.
+  window=$(xdotool search --onlyvisible --name '^Brevan Vantor$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || fail "the window did not appear"
-xdotool windowfocus --sync "$window" key --clearmodifiers "alt+$tab"
+focused=
+for _ in $(seq 50); do
+  xdotool windowfocus --sync "$window" 2>/dev/null && { focused=1; break; }
+  sleep 0.1
+done
+[ -n "$focused" ] || fail "the window did not take the focus"
+xdotool key --clearmodifiers "alt+$tab"
 # Let the clock tick into the server for a moment.
 sleep 0.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the server went away"
