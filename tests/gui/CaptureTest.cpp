@@ -2,6 +2,8 @@
 // by the test: the naming rules in their order (the settings dialog driven with real keys and
 // clicks), and every failure giving its message, no partial file, an earlier capture intact and the
 // clock's ticks let through again.
+#include "FakeSaveFileChooser.h"
+#include "FakeScreenGrabber.h"
 #include "MainFormHarness.h"
 
 #include "platform/raster/BmpWriter.h"
@@ -28,44 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The window's outer size, in a pattern that tells rows and columns apart. It notes whether the
-// clock's ticks were held off while it read the "screen".
-class FakeScreenGrabber final : public ScreenGrabber {
-public:
-    std::unique_ptr<raster::Surface> GrabWindow(QWidget& window) override
-    {
-        ++grabs;
-        suspendedDuringGrab = clock && clock->Suspended;
-        if (fail)
-            return nullptr;
-        int error = 0;
-        auto picture = raster::Surface::create(window.frameGeometry().width(), window.frameGeometry().height(), error);
-        for (int y = 0; y < picture->height(); ++y) {
-            for (int x = 0; x < picture->width(); ++x)
-                picture->setPixel(x, y, uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF));
-        }
-        last = raster::BmpWriter::Encode(*picture);
-        return picture;
-    }
-
-    CNbcTimer* clock { nullptr };
-    bool fail { false };
-    int grabs { 0 };
-    bool suspendedDuringGrab { false };
-    std::vector<uint8_t> last;
-};
-
-class FakeSaveFileChooser final : public SaveFileChooser {
-public:
-    std::optional<std::string> ChooseSaveName(QWidget*, std::string const& initialName) override
-    {
-        offered = initialName;
-        return answer;
-    }
-    std::optional<std::string> answer;
-    std::string offered;
-};
 
 QByteArray readAll(QString const& path)
 {

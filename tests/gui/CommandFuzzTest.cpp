@@ -10,22 +10,38 @@
 // then added to the table.
 //
 // What the fuzzer can do is one table of operations (kOperations) and one of action words
-// (kFuzzedActions); a new command joins with a line in each. Actions that cannot run here yet
-// (they would open modal dialogs or start tools) are listed in kHeldBackActions with the reason,
-// and a test makes sure every action of the window is in one of the two lists.
+// (kFuzzedActions); a new command joins with a line in each, and a test makes sure every action of
+// the window is in the second. The commands that reach outside the window run against stand-ins:
+// Capture writes into a temporary folder through a fake screen grab and save-file dialog, Profile
+// measures for a few milliseconds a picture, and the retrace commands drive a fake registration
+// tool and device, whose answers (present or gone, supported or not, waits failing, the tool
+// hanging) the fuzzer changes as it goes. Modal dialogs (the capture settings, the profile
+// report) are answered as soon as they are up, the way a user would: Enter, Escape or closing.
+#include "FakeSaveFileChooser.h"
+#include "FakeScreenGrabber.h"
 #include "RealClockHarness.h"
 
 #include "app/StatusLine.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
+#include "tools/Profiler.h"
+#include "tools/TfrmCapture.h"
+#include "tools/WindowCapture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -37,21 +53,8 @@ namespace {
 // The actions the fuzzer runs, by the word RunAction takes.
 char const* const kFuzzedActions[] = {
     "Start", "Stop", "Forward", "ClkMin", "ClkRst", "ClkDbl", "ClkDec", "ClkInc", "ClkFine", "Seg3", "Seg4", "Seg5", "Seg6", "Var1Inc",
-    "Var1Dec", "Var2Inc", "Var2Dec",
+    "Var1Dec", "Var2Inc", "Var2Dec", "Capture", "Profile", "VRInstall", "VRUninstall", "VRToggle",
     "Pursuit", // the view then follows every later command
-};
-
-// Actions of the window the fuzzer leaves alone, each with why.
-struct HeldBack {
-    char const* word;
-    char const* reason;
-};
-HeldBack const kHeldBackActions[] = {
-    { "Capture", "opens the capture dialog; joins with a temporary capture folder" },
-    { "Profile", "runs the profiler; joins with a short profile duration" },
-    { "VRInstall", "runs the registration tool; joins with a fake tool and device" },
-    { "VRUninstall", "runs the registration tool; joins with a fake tool and device" },
-    { "VRToggle", "needs an installed device; joins with the fake device" },
 };
 
 // Shortcuts as the keyboard sends them.
@@ -78,6 +81,10 @@ Key const kShortcuts[] = {
     { Qt::Key_Left, Qt::ControlModifier },
     { Qt::Key_Up, Qt::ControlModifier },
     { Qt::Key_Down, Qt::ControlModifier },
+    { Qt::Key_C, Qt::ControlModifier },
+    { Qt::Key_P, Qt::ControlModifier },
+    { Qt::Key_E, Qt::ControlModifier },
+    { Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier },
     // The keypad's minus is not the clock's Decrease.
     { Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier },
     // Alt with a tab's underlined letter.
@@ -95,14 +102,27 @@ public:
     explicit Fuzzer(uint32_t seed)
         : m_seed { seed }
         , m_random { seed }
-        , m_harness { PickRefreshRate(seed) }
+        , m_harness { PickRefreshRate(seed), RealClockHarness::Presenter::Memory, RealClockHarness::RetraceTool::Present }
     {
         TMainForm& form = *m_harness.form;
+        // As the entry point does: the capture settings dialog is made right after the window.
+        captureDialog = new TfrmCapture(&form);
+        grabber.clock = form.Clock.get();
+        tools::WindowCapture& capture = form.CaptureTool();
+        capture.Grabber = &grabber;
+        capture.SaveDialog = &chooser;
+        capture.ProgramFile = QFile::encodeName(captureFolder.filePath(QStringLiteral("korale"))).toStdString();
+        capture.Beep = [] {};
+        form.ProfileTool().DurationMs = 2;
+        // A modal dialog runs its own event loop, where this timer keeps firing and answers it.
+        m_modalAnswer.setInterval(1);
+        QObject::connect(&m_modalAnswer, &QTimer::timeout, [this] { AnswerModal(); });
+        m_modalAnswer.start();
         form.show();
         QApplication::setActiveWindow(&form);
     }
 
-    bool ready() { return QTest::qWaitForWindowActive(m_harness.form.get()); }
+    bool ready() { return captureFolder.isValid() && QTest::qWaitForWindowActive(m_harness.form.get()); }
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     TMainForm& form() { return *m_harness.form; }
@@ -115,7 +135,14 @@ public:
     std::string failure;
     std::vector<std::string> trail; // the last steps, for the failure message
     int steps { 0 };
+    int retraceSteps { 0 }; // steps that ended with every plane waiting for the blank
+    int modalsAnswered { 0 };
     bool popupSeen { false };
+
+    QTemporaryDir captureFolder;
+    TfrmCapture* captureDialog { nullptr }; // owned by the window
+    FakeScreenGrabber grabber;
+    FakeSaveFileChooser chooser;
 
 private:
     // Some seeds run on a display that reports 0 Hz or more than 140 Hz, where the clock's
@@ -126,11 +153,29 @@ private:
         return kRates[seed % std::size(kRates)];
     }
     bool CheckInvariants(std::string const& operation);
+    bool CheckCaptureFolder(std::string& problem) const;
+    // The user's answer to whatever modal dialog is up: the capture settings are confirmed with
+    // Enter or left with Escape, anything else (the profile report) is closed.
+    void AnswerModal();
 
     uint32_t m_seed;
     std::mt19937 m_random;
     RealClockHarness m_harness;
+    QTimer m_modalAnswer;
+    int m_grabsChecked { 0 };
 };
+
+void Fuzzer::AnswerModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    ++modalsAnswered;
+    if (modal == captureDialog)
+        QTest::keyClick(modal, Pick(2) == 0 ? Qt::Key_Return : Qt::Key_Escape);
+    else
+        modal->close();
+}
 
 struct Operation {
     char const* name;
@@ -210,6 +255,75 @@ std::string Pause(Fuzzer& f)
     return std::to_string(ms) + " ms";
 }
 
+// How the next capture names its file: the settings dialog's three boxes, the save-file dialog's
+// answer (cancelled, a name in the folder, a name in a folder that does not exist) and whether the
+// screen grab fails.
+std::string CaptureSettings(Fuzzer& f)
+{
+    TfrmCapture& dialog = *f.captureDialog;
+    dialog.chkShowDialog->setChecked(f.Pick(3) == 0);
+    dialog.chkPrompt->setChecked(f.Pick(2) == 0);
+    dialog.chkAutoNumber->setChecked(f.Pick(2) == 0);
+    std::string answer;
+    switch (f.Pick(3)) {
+    case 0:
+        f.chooser.answer.reset();
+        answer = "cancel";
+        break;
+    case 1:
+        f.chooser.answer = QFile::encodeName(f.captureFolder.filePath(QStringLiteral("chosen.bmp"))).toStdString();
+        answer = "chosen.bmp";
+        break;
+    default:
+        f.chooser.answer = QFile::encodeName(f.captureFolder.filePath(QStringLiteral("missing/chosen.bmp"))).toStdString();
+        answer = "missing/chosen.bmp";
+        break;
+    }
+    f.grabber.fail = f.Pick(6) == 0;
+    return std::string(dialog.chkShowDialog->isChecked() ? "dialog" : "") + (dialog.chkPrompt->isChecked() ? " prompt" : "")
+        + (dialog.chkAutoNumber->isChecked() ? " number" : "") + " save:" + answer + (f.grabber.fail ? " grab fails" : "");
+}
+
+// What the retrace tool and device do from now on.
+std::string RetraceWorld(Fuzzer& f)
+{
+    using Device = retrace::FakeRetraceDevice;
+    using Process = process::FakeProcessControl;
+    RealClockHarness& h = f.harness();
+    switch (f.Pick(6)) {
+    case 0: {
+        bool const present = f.Pick(2) == 0;
+        h.retraceDevice.setPresence(present ? Device::Presence::Present : Device::Presence::Absent);
+        return present ? "device registered" : "device gone";
+    }
+    case 1: {
+        bool const supported = f.Pick(2) == 0;
+        h.retraceDevice.setQuery(Device::Outcome::Succeed, supported ? 0x100 : 0x20);
+        return supported ? "card supported" : "card too old";
+    }
+    case 2: {
+        bool const fails = f.Pick(2) == 0;
+        h.retraceDevice.setTest(fails ? Device::Outcome::Fail : Device::Outcome::Succeed, 1);
+        return fails ? "probe fails" : "probe passes";
+    }
+    case 3: {
+        bool const fails = f.Pick(3) == 0;
+        h.retraceDevice.setWait(fails ? Device::Outcome::Fail : Device::Outcome::Succeed);
+        return fails ? "waits fail" : "waits return";
+    }
+    case 4: {
+        bool const hangs = f.Pick(2) == 0;
+        h.process.waitResult = hangs ? process::WaitResult::TimedOut : process::WaitResult::Exited;
+        return hangs ? "tool hangs" : "tool ends";
+    }
+    default: {
+        bool const fails = f.Pick(3) == 0;
+        h.process.startOutcome = fails ? Process::StartOutcome::Fail : Process::StartOutcome::Start;
+        return fails ? "tool will not start" : "tool starts";
+    }
+    }
+}
+
 Operation const kOperations[] = {
     { "RunAction", RunActionByName },
     { "trigger", TriggerAction },
@@ -219,6 +333,8 @@ Operation const kOperations[] = {
     { "limit", ParameterToLimit },
     { "resize", RebuildSurface },
     { "pause", Pause },
+    { "capture settings", CaptureSettings },
+    { "retrace world", RetraceWorld },
 };
 
 // What a picture's Describe adds to the line, by tab.
@@ -255,6 +371,19 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
     int32_t const retrace = canvas.RetraceHandle;
     if (retrace != -1 && retrace != form.DriverHandle)
         return fail("RetraceHandle " + std::to_string(retrace) + " is neither -1 nor DriverHandle");
+    retraceSteps += retrace != -1 ? 1 : 0;
+    int const openHandles = m_harness.retraceDevice.openHandles();
+    if (openHandles != (form.DriverHandle == -1 ? 0 : 1))
+        return fail("the device has " + std::to_string(openHandles) + " handles open, DriverHandle is " + std::to_string(form.DriverHandle));
+
+    if (grabber.grabs != m_grabsChecked) {
+        m_grabsChecked = grabber.grabs;
+        if (!grabber.suspendedDuringGrab)
+            return fail("the screen was grabbed while the clock ticked");
+    }
+    std::string problem;
+    if (!CheckCaptureFolder(problem))
+        return fail(problem);
 
     // Only the start-up value (the display's rate) may lie outside what the clock commands allow.
     if (form.ClockHz != double(form.RefreshHz) && !(form.ClockHz >= 1.0 && form.ClockHz <= 280.0))
@@ -293,6 +422,31 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
         return fail("status shows clock " + match.captured(1).toStdString() + ", the window has " + std::to_string(form.ClockHz));
     if (match.captured(2).toInt() != segments || match.captured(3).toInt() != planes)
         return fail("status shows another wheel layout than the canvas's: \"" + line.toStdString() + "\"");
+    if (match.captured(4).isEmpty() != (retrace == -1))
+        return fail(std::string(retrace == -1 ? "status says VRetrace with the mode off" : "status lacks VRetrace with the mode on") + ": \""
+            + line.toStdString() + "\"");
+    return true;
+}
+
+// Every file in the capture folder is a whole BMP: no temporary file is left behind and none is
+// cut short.
+bool Fuzzer::CheckCaptureFolder(std::string& problem) const
+{
+    QDir const folder(captureFolder.path());
+    for (QFileInfo const& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile bmp(file.filePath());
+        QByteArray header;
+        if (bmp.open(QIODevice::ReadOnly))
+            header = bmp.read(14);
+        uint32_t declared = 0;
+        if (header.size() == 14)
+            std::memcpy(&declared, header.constData() + 2, sizeof declared);
+        if (!header.startsWith("BM") || declared != uint32_t(file.size())) {
+            problem = "capture folder holds a file that is not a whole BMP: " + file.fileName().toStdString() + " ("
+                + std::to_string(file.size()) + " bytes)";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -341,7 +495,9 @@ void RunSeed(uint32_t seed, int steps, std::chrono::steady_clock::time_point dea
         }
     }
     // The clock thread was running all along: what it presented went somewhere.
-    qInfo("seed %u: %d steps, %d presentations", seed, fuzzer.steps, fuzzer.harness().presenter->count());
+    RealClockHarness& h = fuzzer.harness();
+    qInfo("seed %u: %d steps, %d presentations, %d with VRetrace on, %d grabs, %d dialogs answered, %zu message boxes", seed,
+        fuzzer.steps, h.presenter->count(), fuzzer.retraceSteps, fuzzer.grabber.grabs, fuzzer.modalsAnswered, h.boxes.shown.size());
 }
 
 }
@@ -349,13 +505,13 @@ void RunSeed(uint32_t seed, int steps, std::chrono::steady_clock::time_point dea
 class CommandFuzzTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyActionIsFuzzedOrHeldBack();
+    void everyActionIsFuzzed();
     void regressionSeeds_data();
     void regressionSeeds();
     void freshSeed();
 };
 
-void CommandFuzzTest::everyActionIsFuzzedOrHeldBack()
+void CommandFuzzTest::everyActionIsFuzzed()
 {
     RealClockHarness h;
     for (QAction* action : h.form->ActionList) {
@@ -363,9 +519,7 @@ void CommandFuzzTest::everyActionIsFuzzedOrHeldBack()
         bool listed = false;
         for (char const* fuzzed : kFuzzedActions)
             listed = listed || word == QLatin1String(fuzzed);
-        for (HeldBack const& held : kHeldBackActions)
-            listed = listed || word == QLatin1String(held.word);
-        QVERIFY2(listed, qPrintable(QStringLiteral("act%1 is neither fuzzed nor held back with a reason").arg(word)));
+        QVERIFY2(listed, qPrintable(QStringLiteral("act%1 is not fuzzed").arg(word)));
     }
 }
 

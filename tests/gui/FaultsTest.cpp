@@ -1,10 +1,14 @@
 // Faults the window meets from its platform, each with the outcome the program promises: a clock the
 // platform will not start, a back buffer that cannot be made while the real clock is ticking, and a
-// display that reports 0 Hz. In every case the window stays usable, nothing is left suspended, and
-// the status line shows no infinity or NaN. (The X server going away is tried on a real server, in
-// the x11 tests; a retrace device whose waits fail or stall, in the core's.)
+// display that reports 0 Hz, a retrace registration tool that never ends. In every case the window
+// stays usable, nothing is left suspended, and the status line shows no infinity or NaN. (The X
+// server going away is tried on a real server, in the x11 tests; a retrace device whose waits fail
+// or stall, in the core's; a capture folder that is missing, read-only or full, in the capture's.)
 #include "MainFormHarness.h"
 #include "RealClockHarness.h"
+
+#include "render/CDlpCanvas.h"
+#include "timing/CNbcTimer.h"
 
 #include <QtTest>
 
@@ -16,6 +20,7 @@ private slots:
     void clockThatCannotStart();
     void surfaceThatCannotBeMadeWhileTicking();
     void displayReportingZeroHertz();
+    void retraceToolThatHangs();
 };
 
 // The platform refuses the timer: the window stays stopped and quiet, shows the clock it asked for,
@@ -86,6 +91,38 @@ void FaultsTest::displayReportingZeroHertz()
     QVERIFY(h.running());
     QCOMPARE(h.form->ClockHz, 1.0);
     QVERIFY2(h.status().startsWith("Clock: 1.00 Hz | Pulse: 1000.00 ms"), qPrintable(h.status()));
+}
+
+// The registration tool never ends: the window waits for it 10 s and no longer, then carries on as
+// if it had ended. Uninstall still closes the device; Install with no device appearing stays
+// closed without a word; one that did appear is probed and used.
+void FaultsTest::retraceToolThatHangs()
+{
+    RealClockHarness h(60, RealClockHarness::Presenter::Memory, RealClockHarness::RetraceTool::Present);
+    QVERIFY(h.form->Canvas->RetraceHandle != -1); // the silent attempt found the device registered
+    h.process.waitResult = process::WaitResult::TimedOut;
+
+    h.form->RunAction("VRUninstall");
+    QCOMPARE(h.process.waited.size(), std::size_t(1));
+    QCOMPARE(h.process.waited.back().timeoutMs, 10000u);
+    QCOMPARE(h.form->DriverHandle, -1);
+    QCOMPARE(h.form->Canvas->RetraceHandle, -1);
+    QCOMPARE(h.retraceDevice.openHandles(), 0);
+
+    h.retraceDevice.setPresence(retrace::FakeRetraceDevice::Presence::Absent);
+    h.form->RunAction("VRInstall");
+    QCOMPARE(h.process.waited.size(), std::size_t(2));
+    QCOMPARE(h.form->DriverHandle, -1);
+    QVERIFY(h.boxes.shown.empty());
+    QVERIFY(h.running());
+
+    h.retraceDevice.setPresence(retrace::FakeRetraceDevice::Presence::Present);
+    h.form->RunAction("VRInstall");
+    QVERIFY(h.form->DriverHandle != -1);
+    QCOMPARE(h.form->Canvas->RetraceHandle, h.form->DriverHandle);
+    int const waits = h.retraceDevice.waitCount();
+    QTRY_VERIFY(h.retraceDevice.waitCount() > waits + 3);
+    QVERIFY(h.running());
 }
 
 QTEST_MAIN(FaultsTest)

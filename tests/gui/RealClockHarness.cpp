@@ -2,10 +2,13 @@
 #include "RealClockHarness.h"
 
 #include "timing/CNbcTimer.h"
+#include "timing/RetraceDriver.h"
 
-RealClockHarness::RealClockHarness(int refreshHz, Presenter kind)
+RealClockHarness::RealClockHarness(int refreshHz, Presenter kind, RetraceTool tool)
     : display(refreshHz)
 {
+    if (tool == RetraceTool::Present)
+        process.existingFiles.insert(kRetraceToolName);
     MainFormPlatform platform;
     if (kind == Presenter::Memory) {
         platform.makePresenter = [this](uintptr_t, int, int, double) {

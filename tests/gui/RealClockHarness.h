@@ -19,7 +19,10 @@ struct RealClockHarness {
     // Whether the presenter is made at all: Missing stands for a window system the program cannot
     // draw into, where the form draws nowhere.
     enum class Presenter { Memory, Missing };
-    explicit RealClockHarness(int refreshHz = 60, Presenter presenter = Presenter::Memory);
+    // Whether the retrace registration tool is found at start-up (in the current folder), which
+    // shows the "Vertical Retrace" commands and makes the silent attempt to open the device.
+    enum class RetraceTool { Absent, Present };
+    explicit RealClockHarness(int refreshHz = 60, Presenter presenter = Presenter::Memory, RetraceTool tool = RetraceTool::Absent);
     ~RealClockHarness();
     RealClockHarness(RealClockHarness const&) = delete;
     RealClockHarness& operator=(RealClockHarness const&) = delete;
