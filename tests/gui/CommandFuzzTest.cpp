@@ -41,8 +41,8 @@
 #include <QtTest>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -102,6 +102,7 @@ public:
     explicit Fuzzer(uint32_t seed)
         : m_seed { seed }
         , m_random { seed }
+        , m_answers { ~seed }
         , m_harness { PickRefreshRate(seed), RealClockHarness::Presenter::Memory, RealClockHarness::RetraceTool::Present }
     {
         TMainForm& form = *m_harness.form;
@@ -160,6 +161,9 @@ private:
 
     uint32_t m_seed;
     std::mt19937 m_random;
+    // The dialogs' answers draw from a stream of their own: how often the timer finds a dialog up
+    // depends on timing, and must not change the sequence of steps a seed replays.
+    std::mt19937 m_answers;
     RealClockHarness m_harness;
     QTimer m_modalAnswer;
     int m_grabsChecked { 0 };
@@ -172,7 +176,7 @@ void Fuzzer::AnswerModal()
         return;
     ++modalsAnswered;
     if (modal == captureDialog)
-        QTest::keyClick(modal, Pick(2) == 0 ? Qt::Key_Return : Qt::Key_Escape);
+        QTest::keyClick(modal, std::uniform_int_distribution<int>(0, 1)(m_answers) == 0 ? Qt::Key_Return : Qt::Key_Escape);
     else
         modal->close();
 }
@@ -373,8 +377,17 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
         return fail("RetraceHandle " + std::to_string(retrace) + " is neither -1 nor DriverHandle");
     retraceSteps += retrace != -1 ? 1 : 0;
     int const openHandles = m_harness.retraceDevice.openHandles();
-    if (openHandles != (form.DriverHandle == -1 ? 0 : 1))
-        return fail("the device has " + std::to_string(openHandles) + " handles open, DriverHandle is " + std::to_string(form.DriverHandle));
+    if (openHandles != (form.DriverHandle == -1 ? 0 : 1)) {
+        QStringList closed;
+        for (int32_t handle : m_harness.retraceDevice.closedHandles())
+            closed << QString::number(handle);
+        return fail(QStringLiteral("the device has %1 handles open, DriverHandle is %2; opened %3 times, closed: %4")
+                        .arg(openHandles)
+                        .arg(form.DriverHandle)
+                        .arg(m_harness.retraceDevice.openedPaths().size())
+                        .arg(closed.join(' '))
+                        .toStdString());
+    }
 
     if (grabber.grabs != m_grabsChecked) {
         m_grabsChecked = grabber.grabs;
@@ -423,8 +436,8 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
     if (match.captured(2).toInt() != segments || match.captured(3).toInt() != planes)
         return fail("status shows another wheel layout than the canvas's: \"" + line.toStdString() + "\"");
     if (match.captured(4).isEmpty() != (retrace == -1))
-        return fail(std::string(retrace == -1 ? "status says VRetrace with the mode off" : "status lacks VRetrace with the mode on") + ": \""
-            + line.toStdString() + "\"");
+        return fail(std::string(retrace == -1 ? "status says VRetrace with the mode off" : "status lacks VRetrace with the mode on")
+            + ": \"" + line.toStdString() + "\"");
     return true;
 }
 
@@ -496,8 +509,8 @@ void RunSeed(uint32_t seed, int steps, std::chrono::steady_clock::time_point dea
     }
     // The clock thread was running all along: what it presented went somewhere.
     RealClockHarness& h = fuzzer.harness();
-    qInfo("seed %u: %d steps, %d presentations, %d with VRetrace on, %d grabs, %d dialogs answered, %zu message boxes", seed,
-        fuzzer.steps, h.presenter->count(), fuzzer.retraceSteps, fuzzer.grabber.grabs, fuzzer.modalsAnswered, h.boxes.shown.size());
+    qInfo("seed %u: %d steps, %d presentations, %d with VRetrace on, %d grabs, %d dialogs answered, %zu message boxes", seed, fuzzer.steps,
+        h.presenter->count(), fuzzer.retraceSteps, fuzzer.grabber.grabs, fuzzer.modalsAnswered, h.boxes.shown.size());
 }
 
 }
