@@ -20,6 +20,10 @@
 //                                 the blank right after the previous tick's. It is what the clock
 //                                 thread and the server's blanks allow, before any plane is shown:
 //                                 one_plane_pct can only come close to it
+//   steal_ms                      processor time the hypervisor took from this machine during the
+//                                 run (all processors, from /proc/stat): a virtual machine's
+//                                 processor that is not running misses blanks however short the
+//                                 gap, and a gap shorter than 20 ms is not counted as a stall
 //
 // Usage: korale_vblankbench [--vblanks N]   (run under Xvfb: xvfb-run -s "-fakescreenfps 144")
 // With VBLANK_DEBUG set, every break in the sequence of completed blanks is listed on stderr.
@@ -44,6 +48,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -86,6 +91,21 @@ double percentile(std::vector<int64_t> values, double fraction)
 }
 
 double pct(uint64_t part, uint64_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
+
+// The machine's stolen time so far, in milliseconds: the eighth figure of /proc/stat's "cpu" line,
+// in clock ticks. 0 where there is no such line.
+double stolenMs()
+{
+    FILE* stat = std::fopen("/proc/stat", "r");
+    if (!stat)
+        return 0;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    int const read
+        = std::fscanf(stat, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait, &irq, &softirq, &steal);
+    std::fclose(stat);
+    long const ticksPerSecond = sysconf(_SC_CLK_TCK);
+    return read == 8 && ticksPerSecond > 0 ? double(steal) * 1000.0 / double(ticksPerSecond) : 0;
+}
 
 }
 
@@ -179,6 +199,7 @@ int main(int argc, char** argv)
     // blank, the ticks would come just after the blanks and every wait would take a whole one.)
     WaitForRetrace(device, handle);
     std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs / 2)));
+    double const stolenBefore = stolenMs();
     if (!clock.Start(hz, OnTick, &log))
         return 1;
     auto const limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(double(vblanks) / hz * 1.5 + 2.0);
@@ -188,6 +209,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     clock.Stop();
     presenter->finish();
+    double const stolen = stolenMs() - stolenBefore;
 
     // Planes per blank, from the first blank that got one.
     if (completions.empty()) {
@@ -246,11 +268,12 @@ int main(int argc, char** argv)
         nextBlankWaits += log.waitMsc[i] == log.waitMsc[i - 1] + 1;
     std::vector<int64_t> late(log.lateUs.begin(), log.lateUs.begin() + std::ptrdiff_t(ticks));
 
-    std::printf("hz=%.3f vblanks=%llu one_plane_pct=%.2f missed_pct=%.2f double_pct=%.2f late_p50_us=%.0f late_p99_us=%.0f "
-                "stall_blanks=%llu one_plane_outside_stalls_pct=%.2f ticks=%llu skipped_ticks=%llu wait_next_blank_pct=%.2f\n",
+    std::printf(
+        "hz=%.3f vblanks=%llu one_plane_pct=%.2f missed_pct=%.2f double_pct=%.2f late_p50_us=%.0f late_p99_us=%.0f "
+        "stall_blanks=%llu one_plane_outside_stalls_pct=%.2f ticks=%llu skipped_ticks=%llu wait_next_blank_pct=%.2f steal_ms=%.0f\n",
         hz, (unsigned long long)vblanks, pct(one, vblanks), pct(missed, vblanks), pct(doubled, vblanks), percentile(late, 0.5),
         percentile(late, 0.99), (unsigned long long)stallBlanks, pct(oneOutside, outside), (unsigned long long)clock.TickCount(),
-        (unsigned long long)clock.SkippedTicks(), pct(nextBlankWaits, ticks > 1 ? ticks - 1 : 0));
+        (unsigned long long)clock.SkippedTicks(), pct(nextBlankWaits, ticks > 1 ? ticks - 1 : 0), stolen);
     xcb_disconnect(connection);
     return 0;
 }
