@@ -5,8 +5,11 @@
 #include "render/PursuitModel.h"
 #include "CanvasFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -249,6 +252,103 @@ INSTANTIATE_TEST_SUITE_P(Render, Fractional,
         ::testing::Values(PursuitBuild::Fastest, PursuitBuild::Baseline)),
     [](auto const& info) {
         return DirectionName(std::get<0>(info.param)) + (std::get<1>(info.param) == PursuitBuild::Fastest ? "Fastest" : "Baseline");
+    });
+
+// The slow, plain reading of the model: for every pixel and channel, the overlap of each plane's
+// box with each pixel along the motion, in double precision. Pixels past the frame are black.
+std::vector<uint32_t> ReferenceIntegral(
+    std::vector<uint32_t> const& frame, int width, int height, std::vector<uint32_t> const& masks, PursuitSettings const& settings)
+{
+    double const d = PursuitModel::PlaneShift(settings.eyeSpeed, settings.clockHz);
+    bool const horizontal = settings.direction == EyeDirection::Horizontal;
+    int const length = horizontal ? width : height;
+    int const lines = horizontal ? height : width;
+    // Bottom-up rows: picture row y (from the top) is memory row height - 1 - y.
+    auto index = [&](int along, int line) {
+        int x = horizontal ? along : line;
+        int y = horizontal ? line : along;
+        return std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x);
+    };
+    std::vector<uint32_t> out(frame.size());
+    for (int line = 0; line < lines; ++line) {
+        for (int pos = 0; pos < length; ++pos) {
+            uint32_t word = 0;
+            for (int shift : { 16, 8, 0 }) {
+                int shown = 0;
+                double sum = 0;
+                for (std::size_t k = 0; k < masks.size(); ++k) {
+                    if (((masks[k] >> shift) & 0xFF) == 0)
+                        continue;
+                    ++shown;
+                    double const from = pos + double(k) * d, to = pos + double(k + 1) * d;
+                    for (int i = int(std::floor(from)); i < length && i < to; ++i) {
+                        double overlap = std::min(to, double(i + 1)) - std::max(from, double(i));
+                        if (overlap > 0)
+                            sum += overlap * double((frame[index(i, line)] >> shift) & 0xFF);
+                    }
+                }
+                int value = shown == 0 ? 0 : int(std::lround(sum / (double(shown) * d)));
+                word |= uint32_t(std::clamp(value, 0, 255)) << shift;
+            }
+            out[index(pos, line)] = word;
+        }
+    }
+    return out;
+}
+
+struct RandomCase {
+    EyeDirection direction;
+    PursuitBuild build;
+};
+
+class AgainstReference : public ::testing::TestWithParam<RandomCase> {
+protected:
+    void SetUp() override { PursuitModel::SelectBuildForTesting(GetParam().build); }
+    void TearDown() override { PursuitModel::SelectBuildForTesting(PursuitBuild::Fastest); }
+};
+
+// Seeded random pictures, sizes, plane cycles and speeds (whole and fractional shifts, slow and
+// past the frame) against the plain reading: every channel within one step of rounding. A failure
+// prints the seed and the settings, which replay it.
+TEST_P(AgainstReference, RandomPicturesAndSettings)
+{
+    RandomCase const& c = GetParam();
+    std::mt19937 random(20261213);
+    uint32_t const colours[] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFFFF00, 0x00FFFF, 0xFF00FF };
+    for (int trial = 0; trial < 60; ++trial) {
+        int const width = 1 + int(random() % 150), height = 1 + int(random() % 90);
+        std::vector<uint32_t> frame(std::size_t(width) * std::size_t(height));
+        bool const smooth = trial % 3 == 0;
+        for (uint32_t& word : frame)
+            word = smooth ? (random() & 1 ? 0xFFFFFF : 0) : uint32_t(random()) & 0xFFFFFF;
+        std::vector<uint32_t> masks(1 + random() % PursuitModel::kMaxPlanes);
+        for (uint32_t& mask : masks)
+            mask = colours[random() % std::size(colours)];
+        double const speeds[] = { 1200.0, 600.0, 1234.0, 37.5, 3999.0, double(random() % 4001) };
+        PursuitSettings const settings { speeds[trial % std::size(speeds)], c.direction, trial % 4 == 0 ? 1.0 : 59.9 + trial };
+
+        PursuitModel model;
+        model.SetFrame(frame.data(), width, height);
+        model.SetPlaneMasks(masks);
+        model.Integrate(settings);
+        std::vector<uint32_t> const want = ReferenceIntegral(frame, width, height, masks, settings);
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            for (int shift : { 16, 8, 0 }) {
+                int w = int((want[i] >> shift) & 0xFF), g = int((model.Result()[i] >> shift) & 0xFF);
+                ASSERT_LE(std::abs(w - g), 1) << "trial " << trial << ": " << width << " x " << height << ", " << masks.size()
+                                              << " planes, " << settings.eyeSpeed << " px/s at " << settings.clockHz << " Hz, pixel " << i
+                                              << " channel shift " << shift;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, AgainstReference,
+    ::testing::Values(RandomCase { EyeDirection::Horizontal, PursuitBuild::Fastest },
+        RandomCase { EyeDirection::Vertical, PursuitBuild::Fastest }, RandomCase { EyeDirection::Horizontal, PursuitBuild::Baseline },
+        RandomCase { EyeDirection::Vertical, PursuitBuild::Baseline }),
+    [](auto const& info) {
+        return DirectionName(info.param.direction) + (info.param.build == PursuitBuild::Fastest ? "Fastest" : "Baseline");
     });
 
 }
