@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <immintrin.h>
+
 // One box of one channel: a run of consecutive planes that keep the channel, from startIndex +
 // startFraction to endIndex + endFraction pixels along the motion, and the factor that turns its
 // integral into the channel's share of the full range.
@@ -52,178 +54,255 @@ void splitOffset(double offset, int32_t length, int32_t& index, float& fraction)
     fraction = float(offset - whole);
 }
 
-// A box with its running sums located for the current line: at the whole pixel of its start and
-// end edge, and one pixel further on. A running sum at i is the sum of the pixels before i, a whole
-// number held exactly in a float, so the difference of neighbouring sums is the pixel itself.
-// Consecutive outputs read consecutive entries.
-struct BoxRef {
-    int channel;
-    float const* startSums;
-    float const* startNext;
-    float const* endSums;
-    float const* endNext;
+// The runs of one channel located for the current line: for each run its running sums at the
+// whole pixel of its start and end edge, and one entry further on. A running sum at i is the whole
+// number of the pixels before i, so the whole part of a run's integral is an exact integer
+// difference, and the difference of neighbouring sums is the pixel at an edge, of which the
+// fraction beyond the whole pixel is added or removed in floating point. Consecutive outputs read
+// consecutive entries.
+constexpr int kMaxRuns = int((PursuitModel::kMaxPlanes + 1) / 2);
+
+enum class EdgeFractions { None, Some };
+
+struct RunRef {
+    int32_t const* start;
+    int32_t const* startNext;
+    int32_t const* end;
+    int32_t const* endNext;
     float startFraction;
     float endFraction;
+};
+
+struct ChannelRef {
+    RunRef runs[kMaxRuns];
+    int runCount;
+    EdgeFractions fractions;
     float scale;
 };
 
-// The integral of each box: the whole pixels between the edges are a difference of running sums,
-// exact because both are whole numbers; the fractions at either edge add or remove part of the
-// pixel there, itself a difference of neighbouring sums. The boxes come grouped by channel: the
-// first of a channel sets its accumulator (with the half step for rounding), the others add to it.
-// Every loop runs across independent outputs and vectorises; `n` is a constant for all but the
-// last chunk of a line.
-[[gnu::always_inline]] inline void evaluateChunk(
-    BoxRef const* boxes, std::size_t boxCount, uint32_t* __restrict out, int32_t base, int32_t n)
+// One channel over `n` outputs from `base`: the sum of its runs' integrals, scaled, with the half
+// step for rounding. The run count is a constant, so the runs unroll and the accumulators of a
+// vector of outputs stay in registers; only edges that fall inside a pixel pay for the fractions.
+template <int Runs, EdgeFractions Fractions>
+[[gnu::always_inline]] inline void channelChunk(ChannelRef const& channel, float* __restrict out, int32_t base, int32_t n)
 {
-    float acc[kChannels][kChunk];
-    bool started[kChannels] = {};
-    for (std::size_t b = 0; b < boxCount; ++b) {
-        BoxRef const& box = boxes[b];
-        float* __restrict a = acc[box.channel];
-        float const* __restrict s = box.startSums + base;
-        float const* __restrict s1 = box.startNext + base;
-        float const* __restrict e = box.endSums + base;
-        float const* __restrict e1 = box.endNext + base;
-        float const fs = box.startFraction;
-        float const fe = box.endFraction;
-        float const scale = box.scale;
-        if (started[box.channel]) {
-            for (int32_t j = 0; j < n; ++j)
-                a[j] += scale * ((e[j] - s[j]) + fe * (e1[j] - e[j]) - fs * (s1[j] - s[j]));
-        } else {
-            for (int32_t j = 0; j < n; ++j)
-                a[j] = scale * ((e[j] - s[j]) + fe * (e1[j] - e[j]) - fs * (s1[j] - s[j])) + 0.5f;
-            started[box.channel] = true;
+    int32_t const* s[Runs];
+    int32_t const* s1[Runs];
+    int32_t const* e[Runs];
+    int32_t const* e1[Runs];
+    float fs[Runs], fe[Runs];
+    for (int r = 0; r < Runs; ++r) {
+        s[r] = channel.runs[r].start + base;
+        s1[r] = channel.runs[r].startNext + base;
+        e[r] = channel.runs[r].end + base;
+        e1[r] = channel.runs[r].endNext + base;
+        fs[r] = channel.runs[r].startFraction;
+        fe[r] = channel.runs[r].endFraction;
+    }
+    float const scale = channel.scale;
+    for (int32_t j = 0; j < n; ++j) {
+        int32_t whole = 0;
+        float part = 0;
+        for (int r = 0; r < Runs; ++r) {
+            whole += e[r][j] - s[r][j];
+            if constexpr (Fractions == EdgeFractions::Some)
+                part += fe[r] * float(e1[r][j] - e[r][j]) - fs[r] * float(s1[r][j] - s[r][j]);
         }
+        out[j] = (float(whole) + part) * scale + 0.5f;
     }
+}
+
+template <EdgeFractions Fractions>
+[[gnu::always_inline]] inline void channelSpan(ChannelRef const& channel, float* __restrict out, int32_t base, int32_t n)
+{
+    switch (channel.runCount) {
+    case 1:
+        return channelChunk<1, Fractions>(channel, out, base, n);
+    case 2:
+        return channelChunk<2, Fractions>(channel, out, base, n);
+    case 3:
+        return channelChunk<3, Fractions>(channel, out, base, n);
+    case 4:
+        return channelChunk<4, Fractions>(channel, out, base, n);
+    default:
+        std::fill(out, out + n, 0.5f);
+    }
+}
+
+// The three channels of `n` outputs from `base`, packed into pixels. Each channel is an average of
+// values from 0 to 255, off by far less than half a step, so rounding lands in range; the integer
+// clamps only guard the packing.
+[[gnu::always_inline]] inline void evaluateChunk(ChannelRef const* channels, uint32_t* __restrict out, int32_t base, int32_t n)
+{
+    float values[kChannels][kChunk];
     for (int c = 0; c < kChannels; ++c) {
-        if (!started[c])
-            std::fill(acc[c], acc[c] + n, 0.5f);
+        if (channels[c].fractions == EdgeFractions::Some)
+            channelSpan<EdgeFractions::Some>(channels[c], values[c], base, n);
+        else
+            channelSpan<EdgeFractions::None>(channels[c], values[c], base, n);
     }
-    // Each channel is an average of values from 0 to 255, off by far less than half a step, so
-    // rounding lands in range; the integer clamps only guard the packing.
     uint32_t* __restrict o = out + base;
     for (int32_t j = 0; j < n; ++j) {
-        int32_t r = std::min(std::max(int32_t(acc[0][j]), 0), 255);
-        int32_t g = std::min(std::max(int32_t(acc[1][j]), 0), 255);
-        int32_t b = std::min(std::max(int32_t(acc[2][j]), 0), 255);
+        int32_t r = std::min(std::max(int32_t(values[0][j]), 0), 255);
+        int32_t g = std::min(std::max(int32_t(values[1][j]), 0), 255);
+        int32_t b = std::min(std::max(int32_t(values[2][j]), 0), 255);
         o[j] = uint32_t(r << 16) | uint32_t(g << 8) | uint32_t(b);
     }
 }
 
-[[gnu::always_inline]] inline void evaluateSpan(BoxRef const* boxes, std::size_t boxCount, uint32_t* __restrict out, int32_t count)
+[[gnu::always_inline]] inline void evaluateSpan(ChannelRef const* channels, uint32_t* __restrict out, int32_t count)
 {
     int32_t base = 0;
     for (; base + kChunk <= count; base += kChunk)
-        evaluateChunk(boxes, boxCount, out, base, kChunk);
+        evaluateChunk(channels, out, base, kChunk);
     if (base < count)
-        evaluateChunk(boxes, boxCount, out, base, count - base);
+        evaluateChunk(channels, out, base, count - base);
 }
 
-// Scratch of one row, three channels: running sums as floats, padded past the row's end with the
-// total (everything beyond is black) as far as the farthest box edge reads.
+// Locates the boxes' runs on the running sums of one line: `at(channel, i)` is the entry for
+// whole pixel i. The boxes come grouped by channel, so each channel's runs keep their order.
+template <typename SumsAt>
+[[gnu::always_inline]] inline void locateRuns(PursuitBox const* boxes, std::size_t boxCount, SumsAt at, ChannelRef* channels)
+{
+    for (int c = 0; c < kChannels; ++c) {
+        channels[c].runCount = 0;
+        channels[c].fractions = EdgeFractions::None;
+        channels[c].scale = 0;
+    }
+    for (std::size_t i = 0; i < boxCount; ++i) {
+        PursuitBox const& box = boxes[i];
+        ChannelRef& channel = channels[box.channel];
+        channel.runs[channel.runCount++] = { at(box.channel, box.startIndex), at(box.channel, box.startIndex + 1),
+            at(box.channel, box.endIndex), at(box.channel, box.endIndex + 1), box.startFraction, box.endFraction };
+        channel.scale = box.scale;
+        if (box.startFraction != 0 || box.endFraction != 0)
+            channel.fractions = EdgeFractions::Some;
+    }
+}
+
+// Scratch of one row, three channels: running sums, padded past the row's end with the total
+// (everything beyond is black) as far as the farthest box edge reads.
 struct RowScratch {
-    float* sums[kChannels];
+    int32_t* sums[kChannels];
     uint64_t* packed;
     std::size_t span;
 };
 
-// The one serial pass of a row: the running sums of all three channels at once, each pixel's
-// channels spread into the three fields of a word. Entry x is the sum of the pixels before x.
-using RowScan = void (*)(uint32_t const* __restrict in, uint64_t* __restrict packed, int32_t length);
+// The running sums of a row, three channels: entry x is the sum of the pixels before x, entry
+// `length` the row's total.
+using RowSums = void (*)(uint32_t const* __restrict in, RowScratch const& scratch, int32_t length);
 
-void scanRowBaseline(uint32_t const* __restrict in, uint64_t* __restrict packed, int32_t length)
+// The baseline build takes the sums of all three channels at once, each pixel's channels spread
+// into the three fields of a word, so that the serial pass makes one addition per pixel, and then
+// unpacks the fields in vectors. Rows too long for the fields take the three sums one by one.
+void rowSumsBaseline(uint32_t const* __restrict in, RowScratch const& scratch, int32_t length)
 {
-    uint64_t running = 0;
-    for (int32_t x = 0; x < length; ++x) {
-        uint64_t p = in[x];
-        packed[x] = running;
-        running += (p & 0xFFu) | ((p & 0xFF00u) << (kFieldBits - 8)) | ((p & 0xFF0000u) << (2 * kFieldBits - 16));
+    int32_t* __restrict sr = scratch.sums[0];
+    int32_t* __restrict sg = scratch.sums[1];
+    int32_t* __restrict sb = scratch.sums[2];
+    if (length <= kPackedRowLimit) {
+        uint64_t* __restrict packed = scratch.packed;
+        uint64_t running = 0;
+        for (int32_t x = 0; x < length; ++x) {
+            uint64_t p = in[x];
+            packed[x] = running;
+            running += (p & 0xFFu) | ((p & 0xFF00u) << (kFieldBits - 8)) | ((p & 0xFF0000u) << (2 * kFieldBits - 16));
+        }
+        packed[length] = running;
+        for (int32_t x = 0; x <= length; ++x) {
+            uint64_t q = packed[x];
+            sr[x] = int32_t(q >> (2 * kFieldBits));
+            sg[x] = int32_t((q >> kFieldBits) & kFieldMask);
+            sb[x] = int32_t(q & kFieldMask);
+        }
+        return;
     }
-    packed[length] = running;
+    int32_t r = 0, g = 0, b = 0;
+    for (int32_t x = 0; x < length; ++x) {
+        sr[x] = r;
+        sg[x] = g;
+        sb[x] = b;
+        uint32_t p = in[x];
+        r += int32_t((p >> 16) & 0xFFu);
+        g += int32_t((p >> 8) & 0xFFu);
+        b += int32_t(p & 0xFFu);
+    }
+    sr[length] = r;
+    sg[length] = g;
+    sb[length] = b;
 }
 
-// The same with one bit-deposit instruction to spread the channels, which halves the work of the
-// loop that cannot run in vectors.
-[[gnu::target("avx2,fma,bmi2")]] void scanRowBmi2(uint32_t const* __restrict in, uint64_t* __restrict packed, int32_t length)
+// The AVX2 build takes each channel's sums eight pixels at a time: a prefix sum inside the vector
+// in three steps, and a carry that is the only serial addition, one per eight pixels. The sums
+// are stored one entry on, so entry x + 1 holds the sum up to and including pixel x.
+[[gnu::target("avx2")]] inline __m256i prefixSum8(__m256i v)
 {
-    constexpr uint64_t kFields = 0xFFu | (uint64_t(0xFFu) << kFieldBits) | (uint64_t(0xFFu) << (2 * kFieldBits));
-    uint64_t running = 0;
-    for (int32_t x = 0; x < length; ++x) {
-        packed[x] = running;
-        running += __builtin_ia32_pdep_di(in[x], kFields);
-    }
-    packed[length] = running;
+    v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+    v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+    // Each half now holds its own sums; the upper half adds the lower half's total.
+    __m256i const lowerTotal = _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(3));
+    return _mm256_add_epi32(v, _mm256_blend_epi32(_mm256_setzero_si256(), lowerTotal, 0xF0));
 }
 
-template <RowScan Scan>
+[[gnu::target("avx2")]] void rowSumsAvx2(uint32_t const* __restrict in, RowScratch const& scratch, int32_t length)
+{
+    int32_t* const sums[kChannels] = { scratch.sums[0], scratch.sums[1], scratch.sums[2] };
+    __m256i const byteMask = _mm256_set1_epi32(0xFF);
+    __m256i const last = _mm256_set1_epi32(7);
+    __m256i carry[kChannels] = { _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256() };
+    int32_t x = 0;
+    for (; x + 8 <= length; x += 8) {
+        __m256i const pixels = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(in + x));
+        __m256i const channel[kChannels] = { _mm256_and_si256(_mm256_srli_epi32(pixels, 16), byteMask),
+            _mm256_and_si256(_mm256_srli_epi32(pixels, 8), byteMask), _mm256_and_si256(pixels, byteMask) };
+        for (int c = 0; c < kChannels; ++c) {
+            __m256i const running = _mm256_add_epi32(prefixSum8(channel[c]), carry[c]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums[c] + x + 1), running);
+            carry[c] = _mm256_permutevar8x32_epi32(running, last);
+        }
+    }
+    int32_t running[kChannels] = { _mm256_cvtsi256_si32(carry[0]), _mm256_cvtsi256_si32(carry[1]), _mm256_cvtsi256_si32(carry[2]) };
+    for (int c = 0; c < kChannels; ++c)
+        sums[c][0] = 0;
+    for (; x < length; ++x) {
+        uint32_t const p = in[x];
+        for (int c = 0; c < kChannels; ++c) {
+            running[c] += int32_t((p >> kShifts[c]) & 0xFFu);
+            sums[c][x + 1] = running[c];
+        }
+    }
+}
+
+template <RowSums Sums>
 [[gnu::always_inline]] inline void integrateRow(
     uint32_t const* __restrict in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
 {
-    float* __restrict sr = scratch.sums[0];
-    float* __restrict sg = scratch.sums[1];
-    float* __restrict sb = scratch.sums[2];
-    float totals[kChannels];
-    if (length <= kPackedRowLimit) {
-        Scan(in, scratch.packed, length);
-        uint64_t const* __restrict packed = scratch.packed;
-        for (int32_t x = 0; x <= length; ++x) {
-            uint64_t q = packed[x];
-            sr[x] = float(uint32_t(q >> (2 * kFieldBits)));
-            sg[x] = float(uint32_t((q >> kFieldBits) & kFieldMask));
-            sb[x] = float(uint32_t(q & kFieldMask));
-        }
-    } else {
-        int32_t r = 0, g = 0, b = 0;
-        for (int32_t x = 0; x < length; ++x) {
-            sr[x] = float(r);
-            sg[x] = float(g);
-            sb[x] = float(b);
-            uint32_t p = in[x];
-            r += int32_t((p >> 16) & 0xFFu);
-            g += int32_t((p >> 8) & 0xFFu);
-            b += int32_t(p & 0xFFu);
-        }
-        sr[length] = float(r);
-        sg[length] = float(g);
-        sb[length] = float(b);
-    }
-    totals[0] = sr[length];
-    totals[1] = sg[length];
-    totals[2] = sb[length];
+    Sums(in, scratch, length);
     for (int c = 0; c < kChannels; ++c)
-        std::fill(scratch.sums[c] + length + 1, scratch.sums[c] + scratch.span, totals[c]);
+        std::fill(scratch.sums[c] + length + 1, scratch.sums[c] + scratch.span, scratch.sums[c][length]);
 
-    BoxRef refs[kMaxPursuitBoxes];
-    for (std::size_t i = 0; i < boxCount; ++i) {
-        PursuitBox const& box = boxes[i];
-        float const* s = scratch.sums[box.channel];
-        refs[i] = { box.channel, s + box.startIndex, s + box.startIndex + 1, s + box.endIndex, s + box.endIndex + 1, box.startFraction,
-            box.endFraction, box.scale };
-    }
-    evaluateSpan(refs, boxCount, out, length);
+    ChannelRef channels[kChannels];
+    locateRuns(
+        boxes, boxCount, [&](int c, int32_t i) -> int32_t const* { return scratch.sums[c] + i; }, channels);
+    evaluateSpan(channels, out, length);
 }
 
 // Scratch of one strip of columns: for each channel (length + 1) rows of kStrip running sums.
 struct StripScratch {
-    float* sums[kChannels];
+    int32_t* sums[kChannels];
 };
 
 // One picture row of a strip: the running sums of the next row (the row of sums kStrip entries
 // further on) are this row's plus the pixels. Separate restricted pointers let the loop run across
 // the strip's columns in vectors.
 [[gnu::always_inline]] inline void stripRow(
-    uint32_t const* __restrict in, float* __restrict sr, float* __restrict sg, float* __restrict sb, int32_t n)
+    uint32_t const* __restrict in, int32_t* __restrict sr, int32_t* __restrict sg, int32_t* __restrict sb, int32_t n)
 {
     for (int32_t j = 0; j < n; ++j) {
         uint32_t p = in[j];
-        float r = float((p >> 16) & 0xFFu);
-        float g = float((p >> 8) & 0xFFu);
-        float b = float(p & 0xFFu);
-        sr[j + kStrip] = sr[j] + r;
-        sg[j + kStrip] = sg[j] + g;
-        sb[j + kStrip] = sb[j] + b;
+        sr[j + kStrip] = sr[j] + int32_t((p >> 16) & 0xFFu);
+        sg[j + kStrip] = sg[j] + int32_t((p >> 8) & 0xFFu);
+        sb[j + kStrip] = sb[j] + int32_t(p & 0xFFu);
     }
 }
 
@@ -234,47 +313,43 @@ struct StripScratch {
     // The frame's rows are stored bottom-up; picture row y (from the top, the direction of motion)
     // is memory row length - 1 - y.
     auto memoryRow = [&](int32_t y) { return std::size_t(length - 1 - y) * std::size_t(width) + std::size_t(x0); };
-    float* __restrict sr = scratch.sums[0];
-    float* __restrict sg = scratch.sums[1];
-    float* __restrict sb = scratch.sums[2];
-    std::fill(sr, sr + kStrip, 0.0f);
-    std::fill(sg, sg + kStrip, 0.0f);
-    std::fill(sb, sb + kStrip, 0.0f);
+    int32_t* __restrict sr = scratch.sums[0];
+    int32_t* __restrict sg = scratch.sums[1];
+    int32_t* __restrict sb = scratch.sums[2];
+    std::fill(sr, sr + kStrip, 0);
+    std::fill(sg, sg + kStrip, 0);
+    std::fill(sb, sb + kStrip, 0);
     for (int32_t y = 0; y < length; ++y) {
         uint32_t const* __restrict in = frame + memoryRow(y);
         std::size_t const here = std::size_t(y) * kStrip;
         stripRow(in, sr + here, sg + here, sb + here, n);
     }
     // Past the last row everything is black: the sums stay at the total.
-    auto row = [&](float const* data, int32_t y) { return data + std::size_t(std::min(y, length)) * kStrip; };
-    BoxRef refs[kMaxPursuitBoxes];
+    ChannelRef channels[kChannels];
     for (int32_t y = 0; y < length; ++y) {
-        for (std::size_t i = 0; i < boxCount; ++i) {
-            PursuitBox const& box = boxes[i];
-            float const* s = scratch.sums[box.channel];
-            refs[i] = { box.channel, row(s, y + box.startIndex), row(s, y + box.startIndex + 1), row(s, y + box.endIndex),
-                row(s, y + box.endIndex + 1), box.startFraction, box.endFraction, box.scale };
-        }
-        evaluateSpan(refs, boxCount, result + memoryRow(y), n);
+        locateRuns(
+            boxes, boxCount,
+            [&](int c, int32_t i) -> int32_t const* { return scratch.sums[c] + std::size_t(std::min(y + i, length)) * kStrip; }, channels);
+        evaluateSpan(channels, result + memoryRow(y), n);
     }
 }
 
-// Each pass is built twice, for AVX2 with FMA (and BMI2) and for the baseline, and the processor
+// Each pass is built twice, for AVX2 with FMA and for the baseline, and the processor
 // decides once which one runs (by hand, as the masking pass does, so that the sanitizers' runtimes
 // are ready first).
 using RowPass = void (*)(uint32_t const*, uint32_t*, int32_t, RowScratch const&, PursuitBox const*, std::size_t);
 using StripPass = void (*)(uint32_t const*, uint32_t*, int32_t, int32_t, int32_t, StripScratch const&, PursuitBox const*, std::size_t);
 
-[[gnu::target("avx2,fma,bmi2")]] void integrateRowAvx2(
+[[gnu::target("avx2,fma")]] void integrateRowAvx2(
     uint32_t const* in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
 {
-    integrateRow<scanRowBmi2>(in, out, length, scratch, boxes, boxCount);
+    integrateRow<rowSumsAvx2>(in, out, length, scratch, boxes, boxCount);
 }
 
 void integrateRowBaseline(
     uint32_t const* in, uint32_t* out, int32_t length, RowScratch const& scratch, PursuitBox const* boxes, std::size_t boxCount)
 {
-    integrateRow<scanRowBaseline>(in, out, length, scratch, boxes, boxCount);
+    integrateRow<rowSumsBaseline>(in, out, length, scratch, boxes, boxCount);
 }
 
 [[gnu::target("avx2,fma")]] void integrateStripAvx2(uint32_t const* frame, uint32_t* result, int32_t width, int32_t length, int32_t x0,
@@ -292,7 +367,7 @@ void integrateStripBaseline(uint32_t const* frame, uint32_t* result, int32_t wid
 bool hasAvx2()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
 bool const g_avx2 = hasAvx2();

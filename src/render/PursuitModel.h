@@ -22,8 +22,9 @@
 // planes, and each run is one box filter over the pixels along the motion. A box filter over a
 // fractional interval is a difference of the running sum of the line, interpolated linearly
 // between whole pixels; the running sums are whole numbers, so the large parts cancel exactly and
-// only small remainders go through floating point. The cost per pixel is therefore the same for
-// any speed: one running-sum pass and a few differences per run, never a loop over the smear.
+// only small remainders go through floating point; when the eye moves a whole number of pixels
+// per plane there are no remainders to add. The cost per pixel does not grow with the speed: one
+// running-sum pass and a few differences per run, never a loop over the smear.
 // Horizontal motion takes the running sums along each row; vertical motion takes them down strips
 // of columns, where the same arithmetic runs across neighbouring columns.
 #pragma once
@@ -88,6 +89,6 @@ private:
     std::vector<uint32_t> m_frame;
     std::vector<uint32_t> m_result;
     std::vector<uint32_t> m_masks;
-    std::vector<float> m_scratch; // running sums of the current row or strip
+    std::vector<int32_t> m_scratch; // running sums of the current row or strip
     std::vector<uint64_t> m_packed; // a row's running sums of all three channels in one word
 };
