@@ -33,6 +33,8 @@ constexpr int kShifts[kChannels] = { 16, 8, 0 };
 constexpr int32_t kStrip = 64;
 // Pixels evaluated together: small enough for the accumulators to stay in the first-level cache.
 constexpr int32_t kChunk = 64;
+// A row of a strip is evaluated as one chunk.
+static_assert(kStrip <= kChunk);
 // A row's running sums are taken for all three channels at once, in 21-bit fields of one 64-bit
 // word: one serial addition per pixel instead of three. A field holds the sum of 8224 pixels of 255;
 // longer rows take the three sums one by one.
@@ -102,13 +104,16 @@ template <int Runs, EdgeFractions Fractions>
     float const scale = channel.scale;
     for (int32_t j = 0; j < n; ++j) {
         int32_t whole = 0;
-        float part = 0;
-        for (int r = 0; r < Runs; ++r) {
+        for (int r = 0; r < Runs; ++r)
             whole += e[r][j] - s[r][j];
-            if constexpr (Fractions == EdgeFractions::Some)
+        float integral = float(whole);
+        if constexpr (Fractions == EdgeFractions::Some) {
+            float part = 0;
+            for (int r = 0; r < Runs; ++r)
                 part += fe[r] * float(e1[r][j] - e[r][j]) - fs[r] * float(s1[r][j] - s[r][j]);
+            integral += part;
         }
-        out[j] = (float(whole) + part) * scale + 0.5f;
+        out[j] = integral * scale + 0.5f;
     }
 }
 
@@ -132,7 +137,8 @@ template <EdgeFractions Fractions>
 // The three channels of `n` outputs from `base`, packed into pixels. Each channel is an average of
 // values from 0 to 255, off by far less than half a step, so rounding lands in range; the integer
 // clamps only guard the packing.
-[[gnu::always_inline]] inline void evaluateChunk(ChannelRef const* channels, uint32_t* __restrict out, int32_t base, int32_t n)
+// `base` is where the outputs' running sums begin, `out` where their pixels go.
+[[gnu::always_inline]] inline void evaluateChunk(ChannelRef const* channels, int32_t base, uint32_t* __restrict out, int32_t n)
 {
     float values[kChannels][kChunk];
     for (int c = 0; c < kChannels; ++c) {
@@ -141,12 +147,11 @@ template <EdgeFractions Fractions>
         else
             channelSpan<EdgeFractions::None>(channels[c], values[c], base, n);
     }
-    uint32_t* __restrict o = out + base;
     for (int32_t j = 0; j < n; ++j) {
         int32_t r = std::min(std::max(int32_t(values[0][j]), 0), 255);
         int32_t g = std::min(std::max(int32_t(values[1][j]), 0), 255);
         int32_t b = std::min(std::max(int32_t(values[2][j]), 0), 255);
-        o[j] = uint32_t(r << 16) | uint32_t(g << 8) | uint32_t(b);
+        out[j] = uint32_t(r << 16) | uint32_t(g << 8) | uint32_t(b);
     }
 }
 
@@ -154,9 +159,9 @@ template <EdgeFractions Fractions>
 {
     int32_t base = 0;
     for (; base + kChunk <= count; base += kChunk)
-        evaluateChunk(channels, out, base, kChunk);
+        evaluateChunk(channels, base, out + base, kChunk);
     if (base < count)
-        evaluateChunk(channels, out, base, count - base);
+        evaluateChunk(channels, base, out + base, count - base);
 }
 
 // Locates the boxes' runs on the running sums of one line: `at(channel, i)` is the entry for
@@ -287,9 +292,11 @@ template <RowSums Sums>
     evaluateSpan(channels, out, length);
 }
 
-// Scratch of one strip of columns: for each channel (length + 1) rows of kStrip running sums.
+// Scratch of one strip of columns: for each channel `rows` rows of kStrip running sums, the rows
+// past the picture's (length + 1) holding the total, as far as the farthest box edge reads.
 struct StripScratch {
     int32_t* sums[kChannels];
+    int32_t rows;
 };
 
 // One picture row of a strip: the running sums of the next row (the row of sums kStrip entries
@@ -325,12 +332,22 @@ struct StripScratch {
         stripRow(in, sr + here, sg + here, sb + here, n);
     }
     // Past the last row everything is black: the sums stay at the total.
+    for (int c = 0; c < kChannels; ++c) {
+        int32_t* const sums = scratch.sums[c];
+        int32_t const* const total = sums + std::size_t(length) * kStrip;
+        for (int32_t row = length + 1; row < scratch.rows; ++row)
+            std::copy(total, total + kStrip, sums + std::size_t(row) * kStrip);
+    }
+    // Row y of the outputs reads the sums kStrip entries further on than row y - 1.
     ChannelRef channels[kChannels];
-    for (int32_t y = 0; y < length; ++y) {
-        locateRuns(
-            boxes, boxCount,
-            [&](int c, int32_t i) -> int32_t const* { return scratch.sums[c] + std::size_t(std::min(y + i, length)) * kStrip; }, channels);
-        evaluateSpan(channels, result + memoryRow(y), n);
+    locateRuns(
+        boxes, boxCount, [&](int c, int32_t i) -> int32_t const* { return scratch.sums[c] + std::size_t(i) * kStrip; }, channels);
+    if (n == kStrip) {
+        for (int32_t y = 0; y < length; ++y)
+            evaluateChunk(channels, y * kStrip, result + memoryRow(y), kStrip);
+    } else {
+        for (int32_t y = 0; y < length; ++y)
+            evaluateChunk(channels, y * kStrip, result + memoryRow(y), n);
     }
 }
 
@@ -493,9 +510,15 @@ void PursuitModel::IntegrateRows(PursuitBox const* boxes, std::size_t count)
 
 void PursuitModel::IntegrateColumns(PursuitBox const* boxes, std::size_t count)
 {
-    std::size_t const plane = (std::size_t(m_height) + 1) * std::size_t(kStrip);
+    int32_t farthest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        farthest = std::max(farthest, boxes[i].endIndex);
+    // Outputs 0 .. height - 1 read up to `farthest` + 1 rows past themselves.
+    int32_t const rows = m_height + farthest + 2;
+    std::size_t const plane = std::size_t(rows) * std::size_t(kStrip);
     m_scratch.resize(plane * kChannels);
     StripScratch scratch {};
+    scratch.rows = rows;
     for (int c = 0; c < kChannels; ++c) {
         scratch.sums[c] = m_scratch.data() + plane * std::size_t(c);
     }
