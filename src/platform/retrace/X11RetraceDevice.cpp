@@ -1,13 +1,17 @@
 // X11RetraceDevice: see X11RetraceDevice.h.
 //
 // Waiting for a blank. NotifyMSC asks the server for a CompleteNotify event at a given MSC. WAIT
-// chains on the blank the previous WAIT returned at (last MSC + 1): a tick that comes a little
-// after that blank returns at once instead of losing a whole period, so the planes of a clock at
-// the refresh rate land on consecutive blanks whatever the phase between the two. When the last
-// blank is stale (the clock was stopped) the request asks for the next MSC instead (divisor 1,
-// remainder 0), since a target in the past would fire at once. Events whose MSC does not grow or
-// whose UST is 0 (a blanked screen sends those) are not blanks: the request is made again for the
-// next MSC, within the same bound.
+// asks for the next MSC after the server's count (divisor 1, remainder 0) and returns at its
+// notification, even when the tick comes just after a blank. The plane that follows is for the
+// blank after that one, and it reaches the server right after a notification: a whole frame
+// before the count steps on a real display, half of one under a server whose count steps between
+// its notifications (Xvfb's fake blanks count round(time / interval)). A WAIT that returned at
+// once for a blank that had already begun would leave the plane racing the count's next step;
+// when it lost, the server moved the plane a blank later and the next plane replaced it: one blank
+// without a plane and one with two. A tick that comes just after a blank therefore waits almost a
+// period; the clock's schedule absorbs that, the next tick comes late by as much instead of being
+// skipped. Events whose MSC does not grow or whose UST is 0 (a blanked screen sends those) are not
+// blanks: the request is made again for the next MSC, within the same bound.
 #include "platform/retrace/X11RetraceDevice.h"
 
 #include <algorithm>
@@ -87,7 +91,7 @@ bool X11RetraceDevice::control(int32_t handle, uint32_t code, void const*, uint3
         return answer(grew ? 1 : 0);
     }
     case IOCTL_RETRACE_WAIT:
-        m_lastWaitOk = waitLocked(Target::AfterLast, blank);
+        m_lastWaitOk = waitLocked(Target::NextForPlane, blank);
         return m_lastWaitOk;
     default:
         return false;
@@ -195,15 +199,11 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
     int64_t const deadline = start + bound;
 
     auto request = [&](Target what) {
-        if (what == Target::AfterLast && (!m_haveLast || m_periodNs == 0 || start - m_last.returnedNs > 2 * m_periodNs))
-            what = Target::Next;
         ++m_serial;
         if (what == Target::Now)
             xcb_present_notify_msc(m_connection, m_window, m_serial, 0, 0, 0);
-        else if (what == Target::Next)
-            xcb_present_notify_msc(m_connection, m_window, m_serial, 0, 1, 0);
         else
-            xcb_present_notify_msc(m_connection, m_window, m_serial, m_last.msc + 1, 0, 0);
+            xcb_present_notify_msc(m_connection, m_window, m_serial, 0, 1, 0);
         xcb_flush(m_connection);
     };
     request(target);
@@ -227,7 +227,7 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
                 measurePeriod(blank);
             m_last = blank;
             m_haveLast = true;
-            m_lastFromWait = target == Target::AfterLast;
+            m_lastFromWait = target == Target::NextForPlane;
             return true;
         }
         // Errors of the requests above (the window went away) come on the ordinary queue; the

@@ -66,7 +66,8 @@ public:
     int64_t waitBoundNs() const;
 
 private:
-    enum class Target { AfterLast, Next, Now };
+    // NextForPlane is Next for a WAIT, whose blank the presenter's next plane follows.
+    enum class Target { NextForPlane, Next, Now };
 
     bool connectLocked();
     void disconnectLocked();
