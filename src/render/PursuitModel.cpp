@@ -381,6 +381,16 @@ void integrateStripBaseline(uint32_t const* frame, uint32_t* result, int32_t wid
     integrateStrip(frame, result, width, length, x0, scratch, boxes, boxCount);
 }
 
+// The running sums a line of `length` pixels needs: outputs 0 .. length - 1 read up to the farthest
+// box edge + 1 entries past themselves, and the sums there hold the line's total.
+int32_t sumsPerLine(int32_t length, PursuitBox const* boxes, std::size_t count)
+{
+    int32_t farthest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        farthest = std::max(farthest, boxes[i].endIndex);
+    return length + farthest + 2;
+}
+
 bool hasAvx2()
 {
     __builtin_cpu_init();
@@ -489,11 +499,7 @@ void PursuitModel::Integrate(PursuitSettings const& settings)
 void PursuitModel::IntegrateRows(PursuitBox const* boxes, std::size_t count)
 {
     int32_t const length = m_width;
-    int32_t farthest = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        farthest = std::max(farthest, boxes[i].endIndex);
-    // Outputs 0 .. length - 1 read up to `farthest` + 1 entries past themselves.
-    std::size_t const span = std::size_t(length) + std::size_t(farthest) + 2;
+    std::size_t const span = std::size_t(sumsPerLine(length, boxes, count));
     m_scratch.resize(span * kChannels);
     m_packed.resize(std::size_t(length) + 1);
     RowScratch scratch {};
@@ -510,11 +516,7 @@ void PursuitModel::IntegrateRows(PursuitBox const* boxes, std::size_t count)
 
 void PursuitModel::IntegrateColumns(PursuitBox const* boxes, std::size_t count)
 {
-    int32_t farthest = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        farthest = std::max(farthest, boxes[i].endIndex);
-    // Outputs 0 .. height - 1 read up to `farthest` + 1 rows past themselves.
-    int32_t const rows = m_height + farthest + 2;
+    int32_t const rows = sumsPerLine(m_height, boxes, count);
     std::size_t const plane = std::size_t(rows) * std::size_t(kStrip);
     m_scratch.resize(plane * kChannels);
     StripScratch scratch {};
