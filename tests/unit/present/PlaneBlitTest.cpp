@@ -94,13 +94,14 @@ std::unique_ptr<raster::Surface> randomImage(std::mt19937& random, int width, in
                 expected = __builtin_bswap32(expected);
         }
         if (buffer[i] != expected) {
-            std::ostringstream where;
+            // One stream for the whole message: the failure's own operator<< would drop std::hex.
+            std::ostringstream what;
             if (expected == kUntouched)
-                where << "word " << i << " outside the plane";
+                what << "word " << i << " outside the plane";
             else
-                where << "device pixel (" << x << ", " << y << ")";
-            return ::testing::AssertionFailure()
-                << where.str() << " is 0x" << std::hex << buffer[i] << ", expected 0x" << expected << std::dec << ", for " << in;
+                what << "device pixel (" << x << ", " << y << ")";
+            what << " is 0x" << std::hex << buffer[i] << ", expected 0x" << expected << std::dec << ", for " << in;
+            return ::testing::AssertionFailure() << what.str();
         }
     }
     return ::testing::AssertionSuccess();
@@ -151,6 +152,15 @@ TEST_P(PlaneBlitReference, TheDrawingAreaAndThenASmallerPicture)
     ASSERT_TRUE(matchesReference(blit, Input { 1, 732, 398, c.scale, c.order, present::kFullColour, 0, 12, 0, 0 }));
     ASSERT_TRUE(matchesReference(blit, Input { 2, 731, 397, c.scale, c.order, 0x0000FF00, 0xFF000000u, 7, 3, 5 }));
     ASSERT_TRUE(matchesReference(blit, Input { 3, 5, 3, c.scale, c.order, 0x00FF0000, 0, 1, 1, 0 }));
+}
+
+// The same picture size on another screen: the blit must notice the factor alone changing.
+TEST(PlaneBlitReconfigured, ForEveryFactorAtTheSameSize)
+{
+    PlaneBlit blit;
+    uint32_t seed = 10;
+    for (double scale : { 1.0, 1.25, 1.5, 2.0, 3.0, 1.5, 1.0 })
+        ASSERT_TRUE(matchesReference(blit, Input { seed++, 37, 11, scale, ByteOrder::Native, 0x00FF00FF, 0, 9, 2, 1 }));
 }
 
 std::string caseName(::testing::TestParamInfo<BlitCase> const& info)
