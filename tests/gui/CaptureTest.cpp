@@ -149,6 +149,8 @@ void CaptureTest::namingRules_data()
     row("prompt, cancelled") << "korale" << false << true << false << none << 0 << "" << 1 << none << 0;
     row("numbering fills the gap first") << "korale" << false << false << true << QStringList { "korale0.bmp", "korale2.bmp" } << 0 << ""
                                          << 2 << QStringList { "korale1.bmp", "korale3.bmp" } << 2;
+    row("numbering skips a dangling link") << "korale" << false << false << true << QStringList { "korale0.bmp -> gone.bmp" } << 0 << ""
+                                           << 1 << QStringList { "korale1.bmp" } << 1;
     row("no box: the default name, replaced each time")
         << "korale" << false << false << false << QStringList { "korale.bmp" } << 0 << "" << 2 << QStringList { "korale.bmp" } << 2;
     row("a program name with several dots") << "a.b.exe" << false << false << false << none << 0 << "" << 1 << QStringList { "a.b.bmp" }
@@ -173,8 +175,17 @@ void CaptureTest::namingRules()
     f.dialog->chkShowDialog->setChecked(showDialog);
     f.dialog->chkPrompt->setChecked(prompt);
     f.dialog->chkAutoNumber->setChecked(autoNumber);
-    for (QString const& name : existing) {
-        QFile file(f.path(name));
+    // "name -> target" is a symbolic link to a target that need not exist; it must stay a link.
+    QStringList existingNames, links;
+    for (QString const& entry : existing) {
+        QStringList const link = entry.split(QStringLiteral(" -> "));
+        existingNames << link[0];
+        if (link.size() == 2) {
+            QVERIFY(::symlink(QFile::encodeName(link[1]).constData(), QFile::encodeName(f.path(link[0])).constData()) == 0);
+            links << link[0];
+            continue;
+        }
+        QFile file(f.path(entry));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("earlier");
     }
@@ -218,10 +229,12 @@ void CaptureTest::namingRules()
     QCOMPARE(f.beeps, beeps);
     for (QString const& name : written)
         QCOMPARE(readAll(f.path(name)), f.grabbed());
-    QStringList expected = existing + written;
+    QStringList expected = existingNames + written;
     expected.removeDuplicates();
     expected.sort();
     QCOMPARE(f.files(), expected);
+    for (QString const& link : links)
+        QVERIFY2(QFileInfo(f.path(link)).isSymLink(), qPrintable(link));
     QVERIFY(!f.h.form->Clock->Suspended);
     QVERIFY(f.h.boxes.shown.empty());
 }

@@ -55,11 +55,13 @@ void CommandsTest::clockCommands_data()
     QTest::newRow("VSync at the rate restarts") << 60 << 60.0 << "ClkRst" << 60.0 << 1;
     QTest::newRow("Double, 60 Hz display") << 60 << 60.0 << "ClkDbl" << 120.0 << 1;
     QTest::newRow("VSync, 150 Hz display") << 150 << 1.0 << "ClkRst" << 150.0 << 1;
+    QTest::newRow("Double, 140 Hz display reaches 280") << 140 << 140.0 << "ClkDbl" << 280.0 << 1;
     QTest::newRow("Double above 280 refused") << 150 << 150.0 << "ClkDbl" << 150.0 << 0;
     QTest::newRow("VSync, 0 Hz display refused") << 0 << 5.0 << "ClkRst" << 5.0 << 0;
     QTest::newRow("Double, 0 Hz display refused") << 0 << 5.0 << "ClkDbl" << 5.0 << 0;
     QTest::newRow("VSync, 300 Hz display refused") << 300 << 5.0 << "ClkRst" << 5.0 << 0;
     QTest::newRow("Decrease from 1 refused") << 60 << 1.0 << "ClkDec" << 1.0 << 0;
+    QTest::newRow("Increase reaches 280") << 60 << 279.0 << "ClkInc" << 280.0 << 1;
     QTest::newRow("Increase from 280 refused") << 60 << 280.0 << "ClkInc" << 280.0 << 0;
     QTest::newRow("Increase 279.5 by 1 refused") << 60 << 279.5 << "ClkInc" << 279.5 << 0;
     QTest::newRow("Fine-tune Increase reaches 279.6") << 60 << 279.5 << "ClkFine ClkInc" << 279.6 << 1;

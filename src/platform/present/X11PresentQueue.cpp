@@ -11,7 +11,6 @@
 // the server decides which that is.
 #include "platform/present/X11PresentQueue.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -23,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/clock/MonotonicCounter.h"
+#include "platform/present/PresentQueueRules.h"
 
 namespace present {
 
@@ -119,14 +119,10 @@ uint32_t* X11PresentQueue::acquire(int width, int height, int& strideInPixels)
     if ((width != m_width || height != m_height) && !makePixmaps(width, height))
         return nullptr;
     auto findIdle = [this] {
-        for (int i = 0; i < kPixmaps; ++i) {
-            int const candidate = (m_next + i) % kPixmaps;
-            // The last submitted plane stays untouched until another has been submitted: an
-            // expose may need it again.
-            if (m_pixmaps[candidate].idle && candidate != m_lastSubmitted)
-                return candidate;
-        }
-        return -1;
+        bool idle[kPixmaps];
+        for (int i = 0; i < kPixmaps; ++i)
+            idle[i] = m_pixmaps[i].idle;
+        return choosePixmap(idle, m_next, m_lastSubmitted);
     };
     pump([] { return false; }, 0);
     int found = findIdle();
@@ -162,17 +158,9 @@ bool X11PresentQueue::resubmit()
 
 uint64_t X11PresentQueue::nextBlank() const
 {
-    if (m_periodUs <= 0 || !m_haveLatest)
+    if (!m_haveLatest)
         return 0;
-    double const sinceUs = double(MonotonicCounter::nowNs()) / 1000.0 - double(m_latest.ustUs);
-    // Beyond a second the model may have drifted; the server knows better.
-    if (sinceUs < -m_periodUs || sinceUs > 1e6)
-        return 0;
-    // The blank that has begun, allowing for a completion sent a little before its blank (Xvfb's
-    // fake blank fires up to a millisecond early); a plane submitted late in a period still goes
-    // for the very next blank.
-    auto const begun = int64_t(m_latest.msc) + int64_t(std::floor(sinceUs / m_periodUs + kEarlyCompletion));
-    return uint64_t(begun + 1);
+    return blankAfterTheOneBegun(m_latest.msc, m_latest.ustUs, m_periodUs, double(MonotonicCounter::nowNs()) / 1000.0);
 }
 
 bool X11PresentQueue::finish()

@@ -120,7 +120,6 @@ private:
 
     // The blank counter as the completions show it: the first and the latest blank, the period.
     static constexpr uint64_t kBlanksBeforePeriodIsKnown = 8;
-    static constexpr double kEarlyCompletion = 0.3; // of a period
     bool m_haveFirst { false };
     bool m_haveLatest { false };
     Completion m_first;

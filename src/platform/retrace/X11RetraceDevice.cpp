@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/clock/MonotonicCounter.h"
+#include "platform/retrace/BlankNotification.h"
 
 namespace retrace {
 
@@ -218,7 +219,7 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
             std::free(event);
             if (!ours)
                 continue; // an answer to an earlier request that ran out of time
-            if (target != Target::Now && (ust == 0 || (m_haveLast && msc <= m_last.msc))) {
+            if (target != Target::Now && !isNewBlank(msc, ust, m_haveLast ? std::optional(m_last.msc) : std::nullopt)) {
                 request(Target::Next);
                 continue;
             }

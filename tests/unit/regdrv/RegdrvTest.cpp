@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -112,6 +113,14 @@ struct UsageRow {
     char const* name;
     std::vector<std::string> arguments;
 };
+
+// The command line as a user would type it, so a failing row says what was run.
+void PrintTo(UsageRow const& row, std::ostream* out)
+{
+    *out << "regdrv";
+    for (std::string const& argument : row.arguments)
+        *out << ' ' << argument;
+}
 
 class RegdrvUsage : public Regdrv, public testing::WithParamInterface<UsageRow> { };
 

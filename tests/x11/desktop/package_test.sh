@@ -40,7 +40,7 @@ if [ "$expect_regdrv" = 1 ]; then
   [ -x "$root/usr/bin/regdrv" ] || fail "regdrv is not beside the program"
 fi
 
-desktop-file-validate "$root/usr/share/applications/$id.desktop" | grep -v ': hint:' | grep . && fail "desktop file" || true
+"$(dirname "$0")/validate_desktop_file.sh" "$root/usr/share/applications/$id.desktop" || fail "desktop file"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log"; fail "metainfo"; }
 

@@ -197,8 +197,8 @@ class X11PresenterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!m_display.ok())
-            GTEST_SKIP() << "no X display";
+        // The suite runs under its own Xvfb: without a display nothing here was tested.
+        ASSERT_TRUE(m_display.ok()) << "no X display";
     }
     void TearDown() override
     {
@@ -236,8 +236,8 @@ TEST_P(X11PresenterCopyTest, WindowShowsEveryPixelAtItsPlace)
 {
     CopyCase const& c = GetParam();
     uint32_t window = createWindow(c.depth);
-    if (!window)
-        GTEST_SKIP() << "the server has no depth-" << int(c.depth) << " visual";
+    // Xvfb offers depth-32 visuals; a server without one would leave the alpha path untested.
+    ASSERT_NE(window, 0u) << "the server has no depth-" << int(c.depth) << " visual";
     std::string reason;
     auto presenter = X11Presenter::create(window, c.originX, c.originY, {}, c.transport, 1.0, &reason);
     ASSERT_TRUE(presenter) << reason;
