@@ -77,8 +77,6 @@ int main(int argc, char** argv)
     if (auto platform = PlatformToRequest(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"))) // NOLINT(concurrency-mt-unsafe)
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // NOLINT(concurrency-mt-unsafe)
     Application app(argc, argv);
-    Application::setApplicationName(QStringLiteral("Vantor"));
-    Application::setApplicationDisplayName(QStringLiteral("Vantor"));
     desktop_identity::Apply(app);
     // Qt takes the user's locale for everything; the pictures' own status texts keep printf's
     // plain conventions (a full stop), while the status line asks QLocale for the separator.
@@ -102,6 +100,8 @@ int main(int argc, char** argv)
         platform.counter = &clocks::MonotonicCounter::instance();
 
         TMainForm mainForm(std::move(platform));
+        // The window's messages (the retrace probe's, "Cannot create file") stand over it.
+        messageBoxes.setOwner(&mainForm);
         // The capture settings dialog, hidden until the Capture command shows it; the window owns it.
         new TfrmCapture(&mainForm);
         // Centred on the screen, at its fixed size.

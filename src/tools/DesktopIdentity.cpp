@@ -8,6 +8,8 @@ namespace desktop_identity {
 
 void Apply(QGuiApplication& application)
 {
+    QGuiApplication::setApplicationName(QStringLiteral("Vantor"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantor"));
     application.setDesktopFileName(QString::fromLatin1(kAppId));
     QIcon icon;
     for (int size : { 16, 32, 48, 64, 128, 256 })
