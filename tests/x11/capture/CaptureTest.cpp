@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using x11test::key;
 using x11test::Rect;
 
 // The drawing area in the window's client area: the tab page at (4, 25), then the panel's inset.
@@ -96,11 +95,11 @@ protected:
 TEST_F(CaptureTest, SavesTheWindowAsTheScreenShowsIt)
 {
     // Crosshatch, stopped: one plane of the grid stays on the screen.
-    key(m_window, "alt+c");
-    key(m_window, "F5");
+    x11test::key(m_screen, m_window, "alt+c");
+    x11test::key(m_screen, m_window, "F5");
     // The first capture opens the settings: "Show this dialog" has the focus; Space clears it and
     // Esc closes the dialog with that setting kept and nothing saved.
-    key(m_window, "ctrl+c");
+    x11test::key(m_screen, m_window, "ctrl+c");
     ASSERT_EQ(std::system("xdotool key space Escape"), 0);
     std::this_thread::sleep_for(600ms);
     ASSERT_FALSE(fs::exists(m_folder / "korale.bmp")) << "a cancelled capture saved";
@@ -113,7 +112,7 @@ TEST_F(CaptureTest, SavesTheWindowAsTheScreenShowsIt)
     }
     std::vector<uint32_t> shown = m_screen.grab(outer);
 
-    key(m_window, "ctrl+c");
+    x11test::key(m_screen, m_window, "ctrl+c");
     fs::path file = m_folder / "korale.bmp";
     for (auto deadline = Clock::now() + 5s; !fs::exists(file) && Clock::now() < deadline;)
         std::this_thread::sleep_for(50ms);
