@@ -79,7 +79,7 @@ void TMainForm::actVRInstallExecute(intptr_t sender)
         return;
     }
     actVRUninstallExecute();
-    m_platform.messageBoxes->show(kUnsupportedText, kUnsupportedCaption, message::Icon::Information);
+    OwnMessageBoxes().show(kUnsupportedText, kUnsupportedCaption, message::Icon::Information);
 }
 
 void TMainForm::actVRUninstallExecute()

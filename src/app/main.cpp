@@ -96,12 +96,11 @@ int main(int argc, char** argv)
         platform.makeRetraceDevice = MakeRetraceDevice;
         platform.process = &process;
         platform.messageBoxes = &messageBoxes;
+        platform.makeMessageBoxes = [](QWidget* owner) { return std::make_unique<QtMessageBoxes>(owner); };
         platform.timerService = &timers;
         platform.counter = &clocks::MonotonicCounter::instance();
 
         TMainForm mainForm(std::move(platform));
-        // The window's messages (the retrace probe's, "Cannot create file") stand over it.
-        messageBoxes.setOwner(&mainForm);
         // The capture settings dialog, hidden until the Capture command shows it; the window owns it.
         new TfrmCapture(&mainForm);
         // Centred on the screen, at its fixed size.

@@ -3,10 +3,12 @@
 // restored to; the registration tool's command lines, as a stand-in tool records them.
 #include "MainFormHarness.h"
 
+#include "app/QtMessageBoxes.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/RetraceRegistration.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -104,6 +106,7 @@ private slots:
     void silentAttempt();
     void failingProbeRemovesTheDriverAndSaysSo_data();
     void failingProbeRemovesTheDriverAndSaysSo();
+    void probeMessageStandsOverTheWindow();
     void prioritiesGoBackToThoseReadAtCreation();
     void closingTheWindowLeavesTheModeAlone();
     void standInToolRecordsTheCommandLines();
@@ -256,6 +259,47 @@ void RetraceTest::failingProbeRemovesTheDriverAndSaysSo()
     QCOMPARE(h.boxes.shown[0].text, std::string(kUnsupported));
     QCOMPARE(h.boxes.shown[0].caption, std::string("Brevan Vantor"));
     QVERIFY(h.boxes.shown[0].icon == message::Icon::Information);
+}
+
+// On the message boxes the program makes: the probe's message is a real box that the main window
+// owns, so it stands over the window; nothing goes to the boxes without an owner.
+void RetraceTest::probeMessageStandsOverTheWindow()
+{
+    display::FixedDisplayFacts display(60);
+    clocks::FakeTimerService timers;
+    clocks::FakePerformanceCounter counter;
+    process::FakeProcessControl process;
+    retrace::FakeRetraceDevice device;
+    message::RecordingMessageBoxes ownerless;
+    MainFormPlatform platform;
+    platform.makePresenter = [](uintptr_t, int, int, double) { return std::make_unique<present::MemoryPresenter>(); };
+    platform.display = &display;
+    platform.retraceDevice = &device;
+    platform.process = &process;
+    platform.messageBoxes = &ownerless;
+    platform.makeMessageBoxes = [](QWidget* owner) { return std::make_unique<QtMessageBoxes>(owner); };
+    platform.timerService = &timers;
+    platform.counter = &counter;
+    TMainForm form(std::move(platform));
+    process.existingFiles.insert(kRetraceToolName);
+    device.setPresence(Presence::Present);
+    device.setQuery(Outcome::Fail, 0);
+
+    QWidget const* owner = nullptr;
+    QString text;
+    // The box blocks in its own loop; look at it from there, then dismiss it.
+    QTimer::singleShot(0, [&] {
+        if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+            QWidget* box = QApplication::activeModalWidget();
+            owner = box->parentWidget();
+            text = box->property("text").toString();
+            box->close();
+        }
+    });
+    form.FirstIdle();
+    QCOMPARE(text, QString::fromLatin1(kUnsupported));
+    QCOMPARE(owner, static_cast<QWidget const*>(&form));
+    QVERIFY(ownerless.shown.empty());
 }
 
 void RetraceTest::prioritiesGoBackToThoseReadAtCreation()
