@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
-#include <unistd.h>
 
 namespace {
 
@@ -47,11 +46,12 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     DocumentUrl = QVariant();
 
     process::ProcessControl& process = *m_platform.process;
-    // The priorities are those of this process and of the window thread, which runs this.
-    ProcessHandle = intptr_t(getpid());
-    ThreadHandle = intptr_t(gettid());
-    SavedPriorityClass = uint32_t(process.priorityClass());
-    SavedThreadPriority = process.threadPriority();
+    // The priorities are those of this process and of the window thread, which runs this; every
+    // priority call names them by these handles.
+    ProcessHandle = process.currentProcess();
+    ThreadHandle = process.currentThread();
+    SavedPriorityClass = uint32_t(process.priorityClass(ProcessHandle));
+    SavedThreadPriority = process.threadPriority(ThreadHandle);
 
     DriverHandle = -1;
     FirstIdlePending = true;

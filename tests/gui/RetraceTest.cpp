@@ -320,6 +320,11 @@ void RetraceTest::prioritiesGoBackToThoseReadAtCreation()
     h.form->actVRToggleExecute();
     QCOMPARE(h.process.priorityClassCalls, (Values { 0x100, 0x8000, 0x100, 0x8000 }));
     QCOMPARE(h.process.threadPriorityCalls, (Values { 15, 2, 15, 2 }));
+    // Every call named the process and the window thread by the handles read at creation.
+    process::PriorityHandle const p = h.process.processHandle, t = h.process.threadHandle;
+    QCOMPARE(h.form->ProcessHandle, p);
+    QCOMPARE(h.form->ThreadHandle, t);
+    QCOMPARE(h.process.priorityHandles, (std::vector<process::PriorityHandle> { p, t, p, t, p, t, p, t, p, t }));
 }
 
 void RetraceTest::closingTheWindowLeavesTheModeAlone()
@@ -342,10 +347,12 @@ public:
         : m_fake(fake)
     {
     }
-    int32_t priorityClass() override { return m_fake.priorityClass(); }
-    bool setPriorityClass(int32_t value) override { return m_fake.setPriorityClass(value); }
-    int32_t threadPriority() override { return m_fake.threadPriority(); }
-    bool setThreadPriority(int32_t value) override { return m_fake.setThreadPriority(value); }
+    process::PriorityHandle currentProcess() override { return m_fake.currentProcess(); }
+    process::PriorityHandle currentThread() override { return m_fake.currentThread(); }
+    int32_t priorityClass(process::PriorityHandle handle) override { return m_fake.priorityClass(handle); }
+    bool setPriorityClass(process::PriorityHandle handle, int32_t value) override { return m_fake.setPriorityClass(handle, value); }
+    int32_t threadPriority(process::PriorityHandle handle) override { return m_fake.threadPriority(handle); }
+    bool setThreadPriority(process::PriorityHandle handle, int32_t value) override { return m_fake.setThreadPriority(handle, value); }
     bool fileExists(std::string const& path) override { return m_real.fileExists(path); }
     std::string programFolder() override { return m_real.programFolder(); }
     std::optional<process::ProcessId> startProcess(std::string const& program, std::vector<std::string> const& arguments) override
@@ -436,10 +443,12 @@ public:
         : m_fake(fake)
     {
     }
-    int32_t priorityClass() override { return m_fake.priorityClass(); }
-    bool setPriorityClass(int32_t value) override { return note(m_fake.setPriorityClass(value)); }
-    int32_t threadPriority() override { return m_fake.threadPriority(); }
-    bool setThreadPriority(int32_t value) override { return note(m_fake.setThreadPriority(value)); }
+    process::PriorityHandle currentProcess() override { return m_fake.currentProcess(); }
+    process::PriorityHandle currentThread() override { return m_fake.currentThread(); }
+    int32_t priorityClass(process::PriorityHandle handle) override { return m_fake.priorityClass(handle); }
+    bool setPriorityClass(process::PriorityHandle handle, int32_t value) override { return note(m_fake.setPriorityClass(handle, value)); }
+    int32_t threadPriority(process::PriorityHandle handle) override { return m_fake.threadPriority(handle); }
+    bool setThreadPriority(process::PriorityHandle handle, int32_t value) override { return note(m_fake.setThreadPriority(handle, value)); }
     bool fileExists(std::string const& path) override { return m_fake.fileExists(path); }
     std::string programFolder() override { return m_fake.programFolder(); }
     std::optional<process::ProcessId> startProcess(std::string const& program, std::vector<std::string> const& arguments) override
