@@ -22,6 +22,7 @@ class ProcessControl;
 namespace message {
 class MessageBoxes;
 }
+class QWidget;
 namespace clocks {
 class TimerService;
 class PerformanceCounter;
@@ -38,7 +39,13 @@ struct MainFormPlatform {
     std::function<std::unique_ptr<retrace::RetraceDevice>(uintptr_t window)> makeRetraceDevice;
     retrace::RetraceDevice* retraceDevice { nullptr };
     process::ProcessControl* process { nullptr };
+    // Message boxes without an owner, centred on the screen: the back buffer's error, which the
+    // canvas shows, has none.
     message::MessageBoxes* messageBoxes { nullptr };
+    // Makes the message boxes of the window's own messages (the retrace probe's, the capture's and
+    // the pursuit view's), owned by `owner` so that they stand over it. When unset, `messageBoxes`
+    // shows those too.
+    std::function<std::unique_ptr<message::MessageBoxes>(QWidget* owner)> makeMessageBoxes;
     clocks::TimerService* timerService { nullptr }; // null: the real timer threads
     clocks::PerformanceCounter* counter { nullptr }; // null: the monotonic clock
 };

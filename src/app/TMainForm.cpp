@@ -8,6 +8,7 @@
 #include "app/TabControl.h"
 #include "app/TabIcons.h"
 #include "platform/display/DisplayFacts.h"
+#include "platform/message/MessageBoxes.h"
 #include "platform/present/Presenter.h"
 #include "platform/process/ProcessControl.h"
 #include "platform/retrace/RetraceDevice.h"
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
-#include <unistd.h>
 
 namespace {
 
@@ -46,11 +46,12 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     DocumentUrl = QVariant();
 
     process::ProcessControl& process = *m_platform.process;
-    // The priorities are those of this process and of the window thread, which runs this.
-    ProcessHandle = intptr_t(getpid());
-    ThreadHandle = intptr_t(gettid());
-    SavedPriorityClass = uint32_t(process.priorityClass());
-    SavedThreadPriority = process.threadPriority();
+    // The priorities are those of this process and of the window thread, which runs this; every
+    // priority call names them by these handles.
+    ProcessHandle = process.currentProcess();
+    ThreadHandle = process.currentThread();
+    SavedPriorityClass = uint32_t(process.priorityClass(ProcessHandle));
+    SavedThreadPriority = process.threadPriority(ThreadHandle);
 
     DriverHandle = -1;
     FirstIdlePending = true;
@@ -72,6 +73,8 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
     ClockHz = double(RefreshHz);
 
     Canvas = std::make_unique<CDlpCanvas>(CanvasServices { m_platform.messageBoxes, m_platform.retraceDevice });
+    if (m_platform.makeMessageBoxes)
+        m_ownMessageBoxes = m_platform.makeMessageBoxes(this);
     if (m_platform.timerService && m_platform.counter)
         Clock = std::make_unique<CNbcTimer>(*m_platform.timerService, *m_platform.counter);
     else
@@ -229,6 +232,8 @@ void TMainForm::RunAction(QString const& word)
     if (QAction* action = FindAction(word); action && action->isEnabled())
         action->trigger();
 }
+
+message::MessageBoxes& TMainForm::OwnMessageBoxes() { return m_ownMessageBoxes ? *m_ownMessageBoxes : *m_platform.messageBoxes; }
 
 void TMainForm::OnDrawingExposed()
 {

@@ -166,9 +166,12 @@ private:
     enum class Direction { Up, Down };
     void ChangeParam(Param param, Direction direction);
     void OnDrawingExposed();
+    // Shows the window's own messages: owned by the window where the platform makes such boxes.
+    message::MessageBoxes& OwnMessageBoxes();
 
     MainFormPlatform m_platform;
     std::unique_ptr<present::Presenter> m_presenter;
+    std::unique_ptr<message::MessageBoxes> m_ownMessageBoxes;
     std::unique_ptr<retrace::RetraceDevice> m_retraceDevice;
     bool m_inTabChange { false };
     // Shared pointers so this header need not see the tools' classes.

@@ -319,4 +319,4 @@ void TMainForm::TabsChange(int index)
 void TMainForm::actCaptureExecute() { CaptureTool().Execute(); }
 void TMainForm::actProfileExecute() { ProfileTool().Run(); }
 
-void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { Canvas.get(), Clock.get(), Tabs, m_platform.messageBoxes }, this); }
+void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { Canvas.get(), Clock.get(), Tabs, &OwnMessageBoxes() }, this); }

@@ -42,14 +42,14 @@ void TMainForm::actVRToggleExecute()
         return;
     process::ProcessControl& process = *m_platform.process;
     if (Canvas->RetraceHandle != -1) {
-        process.setPriorityClass(int32_t(SavedPriorityClass));
-        process.setThreadPriority(SavedThreadPriority);
+        process.setPriorityClass(ProcessHandle, int32_t(SavedPriorityClass));
+        process.setThreadPriority(ThreadHandle, SavedThreadPriority);
         if (PaintDC)
             PaintDC->setTiming(present::Timing::Immediate);
         Canvas->RetraceHandle = -1;
     } else {
-        process.setPriorityClass(process::kRealtimePriorityClass);
-        process.setThreadPriority(process::kThreadPriorityTimeCritical);
+        process.setPriorityClass(ProcessHandle, process::kRealtimePriorityClass);
+        process.setThreadPriority(ThreadHandle, process::kThreadPriorityTimeCritical);
         if (PaintDC)
             PaintDC->setTiming(present::Timing::NextBlank);
         Canvas->RetraceHandle = DriverHandle;
@@ -79,7 +79,7 @@ void TMainForm::actVRInstallExecute(intptr_t sender)
         return;
     }
     actVRUninstallExecute();
-    m_platform.messageBoxes->show(kUnsupportedText, kUnsupportedCaption, message::Icon::Information);
+    OwnMessageBoxes().show(kUnsupportedText, kUnsupportedCaption, message::Icon::Information);
 }
 
 void TMainForm::actVRUninstallExecute()

@@ -24,6 +24,6 @@ tools::Profiler& TMainForm::ProfileTool()
 tools::WindowCapture& TMainForm::CaptureTool()
 {
     if (!m_captureTool)
-        m_captureTool = std::make_shared<tools::WindowCapture>(tools::CaptureWindow { this, Clock.get(), m_platform.messageBoxes });
+        m_captureTool = std::make_shared<tools::WindowCapture>(tools::CaptureWindow { this, Clock.get(), &OwnMessageBoxes(), PaintDC });
     return *m_captureTool;
 }

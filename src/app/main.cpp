@@ -77,8 +77,6 @@ int main(int argc, char** argv)
     if (auto platform = PlatformToRequest(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"))) // NOLINT(concurrency-mt-unsafe)
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // NOLINT(concurrency-mt-unsafe)
     Application app(argc, argv);
-    Application::setApplicationName(QStringLiteral("Vantor"));
-    Application::setApplicationDisplayName(QStringLiteral("Vantor"));
     desktop_identity::Apply(app);
     // Qt takes the user's locale for everything; the pictures' own status texts keep printf's
     // plain conventions (a full stop), while the status line asks QLocale for the separator.
@@ -98,6 +96,7 @@ int main(int argc, char** argv)
         platform.makeRetraceDevice = MakeRetraceDevice;
         platform.process = &process;
         platform.messageBoxes = &messageBoxes;
+        platform.makeMessageBoxes = [](QWidget* owner) { return std::make_unique<QtMessageBoxes>(owner); };
         platform.timerService = &timers;
         platform.counter = &clocks::MonotonicCounter::instance();
 

@@ -11,7 +11,8 @@ namespace desktop_identity {
 // The id, as the installed files are named: <id>.desktop, <id>.metainfo.xml, <id>.png/.svg.
 inline constexpr char kAppId[] = "io.github.vantor.Korale";
 
-// Sets the application's desktop file name and window icon (from the program's own resources).
+// Sets the application's name (the window class the desktop file names), its desktop file name
+// and window icon (from the program's own resources).
 void Apply(QGuiApplication& application);
 
 }

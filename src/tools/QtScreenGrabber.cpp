@@ -12,7 +12,9 @@ std::unique_ptr<raster::Surface> QtScreenGrabber::GrabWindow(QWidget& window)
     QScreen* screen = window.screen();
     if (!screen)
         return nullptr;
-    QRect outer = window.frameGeometry();
+    // The frame is placed on the desktop; the screen's grab takes coordinates from the screen's
+    // own top-left corner, which is the desktop's only on the first monitor.
+    QRect const outer = window.frameGeometry().translated(-screen->geometry().topLeft());
     QImage image = screen->grabWindow(0, outer.x(), outer.y(), outer.width(), outer.height()).toImage();
     if (image.isNull())
         return nullptr;

@@ -2,6 +2,7 @@
 #include "tools/WindowCapture.h"
 
 #include "platform/message/MessageBoxes.h"
+#include "platform/present/Presenter.h"
 #include "platform/raster/BmpWriter.h"
 #include "timing/CNbcTimer.h"
 #include "tools/CaptureNames.h"
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -69,6 +72,7 @@ void WindowCapture::Execute()
     Saved saved = Saved::No;
     {
         SuspendedTicks suspended(*m_window.clock);
+        RepaintUncovered();
         saved = SaveWindowImage(name);
     }
     if (saved == Saved::Yes)
@@ -93,6 +97,22 @@ std::string WindowCapture::ChooseName()
     if (dialog.chkAutoNumber->isChecked())
         return names.NumberedName();
     return names.DefaultName();
+}
+
+void WindowCapture::RepaintUncovered()
+{
+    // The round trip makes the server unmap the dialog and send the expose events it causes
+    // before its reply; Qt then paints the widgets they name. The drawing area is no widget Qt
+    // paints, and the held-off clock will not put a plane there, so its last plane is shown again
+    // and waited for. The last round trip has the server done with Qt's own painting, which the
+    // grab (on Qt's connection) then follows.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_window.drawing) {
+        m_window.drawing->repaint();
+        m_window.drawing->finish();
+    }
+    QGuiApplication::sync();
 }
 
 WindowCapture::Saved WindowCapture::SaveWindowImage(std::string const& fileName)

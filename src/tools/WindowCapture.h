@@ -3,7 +3,10 @@
 // filename" is, else the first free numbered name when "Auto-number filename" is, else the default
 // name beside the program), then grabs the whole window as the screen shows it and saves it as a
 // 24-bit BMP. While it grabs and writes, the clock's ticks are held off (Suspended), so the plane
-// on the screen stays put; the flag is cleared again whatever happens. A saved capture beeps; a
+// on the screen stays put; the flag is cleared again whatever happens. Before the grab the window
+// repaints what a just-closed dialog uncovered: without a compositor the X server keeps no pixels
+// of a covered window, so the dialog would otherwise be in the picture. A window that still
+// covers the main window is in the picture, as the screen shows it. A saved capture beeps; a
 // failed one shows "Cannot create file <name>" and leaves any earlier file of that name as it was.
 //
 // The capture knows the window only through CaptureWindow. The grab, the save-file dialog, the
@@ -16,6 +19,9 @@
 
 class CNbcTimer;
 class QWidget;
+namespace present {
+class Presenter;
+}
 class SaveFileChooser;
 class ScreenGrabber;
 class TfrmCapture;
@@ -29,6 +35,7 @@ struct CaptureWindow {
     QWidget* window { nullptr }; // what is grabbed; owns the settings dialog
     CNbcTimer* clock { nullptr };
     message::MessageBoxes* messageBoxes { nullptr };
+    present::Presenter* drawing { nullptr }; // the drawing area's; shows its last plane again before the grab
 };
 
 class WindowCapture {
@@ -50,6 +57,7 @@ public:
 
 private:
     std::string ChooseName();
+    void RepaintUncovered();
 
     CaptureWindow m_window;
     std::unique_ptr<ScreenGrabber> m_screenGrabber;

@@ -6,8 +6,10 @@
 #include "app/DrawingArea.h"
 #include "tools/DocumentationView.h"
 
+#include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
@@ -58,6 +60,7 @@ private slots:
     void tabShowsThePageOverTheDrawingArea();
     void eachVisitOpensAtTheTop();
     void hidingGivesTheFocusBack();
+    void menuTableListsEveryEntryOfThePopUpMenu();
 };
 
 void DocumentationTest::addressesResolveForAnyProgramPath_data()
@@ -264,6 +267,34 @@ void DocumentationTest::hidingGivesTheFocusBack()
     // The window's shortcuts reach it again at once.
     QTest::keyClick(&form, Qt::Key_Right, Qt::ControlModifier);
     QVERIFY2(h.status().contains(QStringLiteral("Delta: 31 | Motion: 3")), qPrintable(h.status()));
+}
+
+// The manual's Menu table has a row for every entry of the pop-up menu, and the row of an item on
+// the menu itself (not in a sub-menu) names its shortcut.
+void DocumentationTest::menuTableListsEveryEntryOfThePopUpMenu()
+{
+    QString const page = PageSource();
+    qsizetype const start = page.indexOf(QStringLiteral("<a name=\"Menu\">"));
+    QVERIFY(start >= 0);
+    QString const table = page.mid(start, page.indexOf(QStringLiteral("</table>"), start) - start);
+    QStringList rows = table.split(QStringLiteral("<tr>"));
+
+    MainFormHarness h;
+    int entries = 0;
+    for (QAction* action : h.form->pupMain->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++entries;
+        QString const name = (action->menu() ? action->menu()->title() : action->text()).remove(QLatin1Char('&'));
+        QStringList const found = rows.filter(QStringLiteral("<td>%1</td>").arg(name.toHtmlEscaped()));
+        QVERIFY2(found.size() == 1, qPrintable(name + QStringLiteral(": no row of its own in the Menu table")));
+        if (!action->menu() && !action->shortcut().isEmpty()) {
+            QString const keys = action->shortcut().toString(QKeySequence::PortableText);
+            QVERIFY2(
+                found.first().contains(QStringLiteral("<td>%1</td>").arg(keys)), qPrintable(name + QStringLiteral(" without ") + keys));
+        }
+    }
+    QVERIFY(entries >= 8);
 }
 
 QTEST_MAIN(DocumentationTest)

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -124,7 +125,11 @@ void PursuitTest::followsTabsSegmentsAndClock()
     view.edtSpeed->setValue(0);
     form.Tabs->setCurrentIndex(RectangleTestNo);
     h.tick();
-    QTest::qWait(50);
+    // The view looks again on its retry timer; once it has, the frame is still the crosshatch.
+    auto* retry = view.findChild<QTimer*>();
+    QVERIFY(retry);
+    QSignalSpy looked(retry, &QTimer::timeout);
+    QVERIFY(looked.wait(2000));
     QCOMPARE(savedFrame(*form.Canvas), crosshatch);
     h.tick(5);
     QVERIFY(savedFrame(*form.Canvas) != crosshatch);
@@ -141,7 +146,9 @@ void PursuitTest::followsTabsSegmentsAndClock()
     view.close();
     form.Tabs->setCurrentIndex(CrosshatchTestNo);
     h.tick(6);
-    QTest::qWait(50);
+    // Nothing is left to change it: no retry is due and the posted events have run.
+    QCoreApplication::processEvents();
+    QVERIFY(!retry->isActive());
     QCOMPARE(view.Shown(), PursuitWindow::Content::Wheel);
     QCOMPARE(&openWithShortcut(h), &view);
     QCOMPARE(view.Shown(), PursuitWindow::Content::Picture);

@@ -3,10 +3,12 @@
 // restored to; the registration tool's command lines, as a stand-in tool records them.
 #include "MainFormHarness.h"
 
+#include "app/QtMessageBoxes.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/RetraceRegistration.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -104,6 +106,7 @@ private slots:
     void silentAttempt();
     void failingProbeRemovesTheDriverAndSaysSo_data();
     void failingProbeRemovesTheDriverAndSaysSo();
+    void probeMessageStandsOverTheWindow();
     void prioritiesGoBackToThoseReadAtCreation();
     void closingTheWindowLeavesTheModeAlone();
     void standInToolRecordsTheCommandLines();
@@ -258,6 +261,47 @@ void RetraceTest::failingProbeRemovesTheDriverAndSaysSo()
     QVERIFY(h.boxes.shown[0].icon == message::Icon::Information);
 }
 
+// On the message boxes the program makes: the probe's message is a real box that the main window
+// owns, so it stands over the window; nothing goes to the boxes without an owner.
+void RetraceTest::probeMessageStandsOverTheWindow()
+{
+    display::FixedDisplayFacts display(60);
+    clocks::FakeTimerService timers;
+    clocks::FakePerformanceCounter counter;
+    process::FakeProcessControl process;
+    retrace::FakeRetraceDevice device;
+    message::RecordingMessageBoxes ownerless;
+    MainFormPlatform platform;
+    platform.makePresenter = [](uintptr_t, int, int, double) { return std::make_unique<present::MemoryPresenter>(); };
+    platform.display = &display;
+    platform.retraceDevice = &device;
+    platform.process = &process;
+    platform.messageBoxes = &ownerless;
+    platform.makeMessageBoxes = [](QWidget* owner) { return std::make_unique<QtMessageBoxes>(owner); };
+    platform.timerService = &timers;
+    platform.counter = &counter;
+    TMainForm form(std::move(platform));
+    process.existingFiles.insert(kRetraceToolName);
+    device.setPresence(Presence::Present);
+    device.setQuery(Outcome::Fail, 0);
+
+    QWidget const* owner = nullptr;
+    QString text;
+    // The box blocks in its own loop; look at it from there, then dismiss it.
+    QTimer::singleShot(0, [&] {
+        if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+            QWidget* box = QApplication::activeModalWidget();
+            owner = box->parentWidget();
+            text = box->property("text").toString();
+            box->close();
+        }
+    });
+    form.FirstIdle();
+    QCOMPARE(text, QString::fromLatin1(kUnsupported));
+    QCOMPARE(owner, static_cast<QWidget const*>(&form));
+    QVERIFY(ownerless.shown.empty());
+}
+
 void RetraceTest::prioritiesGoBackToThoseReadAtCreation()
 {
     MainFormHarness h(60, MainFormHarness::Idle::Wait);
@@ -276,6 +320,11 @@ void RetraceTest::prioritiesGoBackToThoseReadAtCreation()
     h.form->actVRToggleExecute();
     QCOMPARE(h.process.priorityClassCalls, (Values { 0x100, 0x8000, 0x100, 0x8000 }));
     QCOMPARE(h.process.threadPriorityCalls, (Values { 15, 2, 15, 2 }));
+    // Every call named the process and the window thread by the handles read at creation.
+    process::PriorityHandle const p = h.process.processHandle, t = h.process.threadHandle;
+    QCOMPARE(h.form->ProcessHandle, p);
+    QCOMPARE(h.form->ThreadHandle, t);
+    QCOMPARE(h.process.priorityHandles, (std::vector<process::PriorityHandle> { p, t, p, t, p, t, p, t, p, t }));
 }
 
 void RetraceTest::closingTheWindowLeavesTheModeAlone()
@@ -298,10 +347,12 @@ public:
         : m_fake(fake)
     {
     }
-    int32_t priorityClass() override { return m_fake.priorityClass(); }
-    bool setPriorityClass(int32_t value) override { return m_fake.setPriorityClass(value); }
-    int32_t threadPriority() override { return m_fake.threadPriority(); }
-    bool setThreadPriority(int32_t value) override { return m_fake.setThreadPriority(value); }
+    process::PriorityHandle currentProcess() override { return m_fake.currentProcess(); }
+    process::PriorityHandle currentThread() override { return m_fake.currentThread(); }
+    int32_t priorityClass(process::PriorityHandle handle) override { return m_fake.priorityClass(handle); }
+    bool setPriorityClass(process::PriorityHandle handle, int32_t value) override { return m_fake.setPriorityClass(handle, value); }
+    int32_t threadPriority(process::PriorityHandle handle) override { return m_fake.threadPriority(handle); }
+    bool setThreadPriority(process::PriorityHandle handle, int32_t value) override { return m_fake.setThreadPriority(handle, value); }
     bool fileExists(std::string const& path) override { return m_real.fileExists(path); }
     std::string programFolder() override { return m_real.programFolder(); }
     std::optional<process::ProcessId> startProcess(std::string const& program, std::vector<std::string> const& arguments) override
@@ -392,10 +443,12 @@ public:
         : m_fake(fake)
     {
     }
-    int32_t priorityClass() override { return m_fake.priorityClass(); }
-    bool setPriorityClass(int32_t value) override { return note(m_fake.setPriorityClass(value)); }
-    int32_t threadPriority() override { return m_fake.threadPriority(); }
-    bool setThreadPriority(int32_t value) override { return note(m_fake.setThreadPriority(value)); }
+    process::PriorityHandle currentProcess() override { return m_fake.currentProcess(); }
+    process::PriorityHandle currentThread() override { return m_fake.currentThread(); }
+    int32_t priorityClass(process::PriorityHandle handle) override { return m_fake.priorityClass(handle); }
+    bool setPriorityClass(process::PriorityHandle handle, int32_t value) override { return note(m_fake.setPriorityClass(handle, value)); }
+    int32_t threadPriority(process::PriorityHandle handle) override { return m_fake.threadPriority(handle); }
+    bool setThreadPriority(process::PriorityHandle handle, int32_t value) override { return note(m_fake.setThreadPriority(handle, value)); }
     bool fileExists(std::string const& path) override { return m_fake.fileExists(path); }
     std::string programFolder() override { return m_fake.programFolder(); }
     std::optional<process::ProcessId> startProcess(std::string const& program, std::vector<std::string> const& arguments) override

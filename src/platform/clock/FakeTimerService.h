@@ -32,6 +32,7 @@ public:
     void beginPeriod() override { ++beginPeriodCalls; }
     void endPeriod() override { ++endPeriodCalls; }
     void setPriority(TimerPriority priority) override { priorities.push_back(priority); }
+    void setNormalScheduling(ThreadScheduling const& scheduling) override { normalSchedulings.push_back(scheduling); }
 
     // The running timer, if any (0 when none). Only one runs at a time in the tests that use this.
     uint32_t runningId() const { return m_running; }
@@ -43,6 +44,7 @@ public:
     std::vector<SetCall> setCalls;
     std::vector<uint32_t> killCalls;
     std::vector<TimerPriority> priorities;
+    std::vector<ThreadScheduling> normalSchedulings;
     int beginPeriodCalls { 0 };
     int endPeriodCalls { 0 };
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -33,24 +34,44 @@ struct ThreadTimerService::Timer {
 
 namespace {
 
+// The named normal scheduling in one word, so timer threads read it without a lock: bit 63 says
+// one is named, then policy, priority and nice + 20 a byte each.
+uint64_t pack(ThreadScheduling const& s)
+{
+    return uint64_t(1) << 63 | uint64_t(uint8_t(s.policy)) << 16 | uint64_t(uint8_t(s.priority)) << 8 | uint64_t(uint8_t(s.nice + 20));
+}
+std::optional<ThreadScheduling> unpack(uint64_t packed)
+{
+    if (packed == 0)
+        return std::nullopt;
+    return ThreadScheduling { int((packed >> 16) & 0xFF), int((packed >> 8) & 0xFF), int(packed & 0xFF) - 20 };
+}
+
 // Applies the service's wishes to the calling timer thread when they change. Both are
 // attempts: a refused SCHED_FIFO (no CAP_SYS_NICE) leaves the thread as it was and is not
-// retried until the wish changes again.
+// retried until the wish changes again. The scheduling the thread started with is read at its
+// first tick; Normal keeps it until the service names another.
 class ThreadSettings {
 public:
-    void apply(TimerPriority priority, bool fineResolution)
+    void apply(TimerPriority priority, uint64_t normal, bool fineResolution)
     {
-        if (!m_priorityApplied || priority != m_priority) {
-            sched_param param {};
-            int policy = SCHED_OTHER;
+        if (!m_started) {
+            m_started = true;
+            m_startedWith = ThreadScheduling::Of(0);
+            // Nothing to change yet while Normal means the scheduling the thread has.
+            m_priority = TimerPriority::Normal;
+            m_normal = 0;
+        }
+        if (priority != m_priority || (priority == TimerPriority::Normal && normal != m_normal)) {
             if (priority == TimerPriority::RealTime) {
                 // One below the top, which the window thread takes in retrace mode.
-                policy = SCHED_FIFO;
-                param.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
+                ThreadScheduling realTime { SCHED_FIFO, sched_get_priority_max(SCHED_FIFO) - 1, m_startedWith ? m_startedWith->nice : 0 };
+                realTime.ApplyTo(0);
+            } else if (std::optional<ThreadScheduling> target = normal ? unpack(normal) : m_startedWith) {
+                target->ApplyTo(0);
             }
-            pthread_setschedparam(pthread_self(), policy, &param);
             m_priority = priority;
-            m_priorityApplied = true;
+            m_normal = normal;
         }
         if (fineResolution != m_fineResolution) {
             // 0 returns the thread to the slack it inherited at creation.
@@ -60,8 +81,10 @@ public:
     }
 
 private:
+    bool m_started { false };
+    std::optional<ThreadScheduling> m_startedWith;
     TimerPriority m_priority { TimerPriority::Normal };
-    bool m_priorityApplied { false };
+    uint64_t m_normal { 0 };
     bool m_fineResolution { false };
 };
 
@@ -161,6 +184,8 @@ void ThreadTimerService::endPeriod()
 
 void ThreadTimerService::setPriority(TimerPriority priority) { m_priority = priority; }
 
+void ThreadTimerService::setNormalScheduling(ThreadScheduling const& scheduling) { m_normal = pack(scheduling); }
+
 std::size_t ThreadTimerService::running() const
 {
     std::lock_guard lock { m_mutex };
@@ -176,7 +201,8 @@ void ThreadTimerService::run(std::shared_ptr<Timer> timer, ThreadTimerService* s
     uint64_t n = 0;
 
     while (!timer->stop.load(std::memory_order_relaxed)) {
-        settings.apply(service->m_priority.load(std::memory_order_relaxed), service->m_resolutionUsers.load(std::memory_order_relaxed) > 0);
+        settings.apply(service->m_priority.load(std::memory_order_relaxed), service->m_normal.load(std::memory_order_relaxed),
+            service->m_resolutionUsers.load(std::memory_order_relaxed) > 0);
 
         ++n;
         int64_t deadline = deadlineOf(timer->startNs, timer->periodNs, n);

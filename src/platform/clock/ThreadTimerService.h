@@ -35,6 +35,7 @@ public:
     void beginPeriod() override;
     void endPeriod() override;
     void setPriority(TimerPriority priority) override;
+    void setNormalScheduling(ThreadScheduling const& scheduling) override;
 
     // How many timers are running.
     std::size_t running() const;
@@ -47,6 +48,8 @@ private:
     int64_t const m_spinMarginNs;
     std::atomic<int> m_resolutionUsers { 0 };
     std::atomic<TimerPriority> m_priority;
+    // The scheduling Normal stands for, packed (see ThreadTimerService.cpp); 0 while none is named.
+    std::atomic<uint64_t> m_normal { 0 };
 
     mutable std::mutex m_mutex; // guards the table and the id counter, never held while a timer runs its proc
     std::map<uint32_t, std::shared_ptr<Timer>> m_timers;

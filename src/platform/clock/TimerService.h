@@ -7,6 +7,8 @@
 // the next delivered tick is the latest deadline that has passed.
 #pragma once
 
+#include "platform/clock/ThreadScheduling.h"
+
 #include <cstdint>
 
 namespace clocks {
@@ -44,6 +46,10 @@ public:
     // The scheduling wish for timer threads, applied to running timers at their next tick and to
     // new ones from their start.
     virtual void setPriority(TimerPriority priority) = 0;
+    // What Normal means from now on: exactly this scheduling. Until it is named, Normal leaves a
+    // timer thread as it was started (threads start with the scheduling of the thread that made
+    // them) and gives that back after RealTime.
+    virtual void setNormalScheduling(ThreadScheduling const& scheduling) = 0;
 };
 
 }

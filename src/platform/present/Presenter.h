@@ -35,6 +35,10 @@ public:
     // Shows the last image again, for a target that lost its content (an exposed window) while
     // nothing presents. Only called while present() is not being called.
     virtual bool repaint() { return false; }
+
+    // Returns once the target holds everything presented so far, so that someone reading the
+    // target back (the capture) sees it. Same thread rule as repaint().
+    virtual bool finish() { return true; }
 };
 
 }

@@ -62,7 +62,7 @@ public:
 
     // Waits until the server has finished the last put and returns whether it succeeded. Tests and
     // screen grabs use it; the tick path never needs it.
-    bool finish();
+    bool finish() override;
 
     Path path() const { return m_path; }
 

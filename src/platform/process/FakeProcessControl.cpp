@@ -14,15 +14,29 @@ std::string FakeProcessControl::Started::commandLine() const
     return line;
 }
 
-bool FakeProcessControl::setPriorityClass(int32_t value)
+int32_t FakeProcessControl::priorityClass(PriorityHandle process)
 {
+    priorityHandles.push_back(process);
+    return currentPriorityClass;
+}
+
+int32_t FakeProcessControl::threadPriority(PriorityHandle thread)
+{
+    priorityHandles.push_back(thread);
+    return currentThreadPriority;
+}
+
+bool FakeProcessControl::setPriorityClass(PriorityHandle process, int32_t value)
+{
+    priorityHandles.push_back(process);
     priorityClassCalls.push_back(value);
     currentPriorityClass = value;
     return true;
 }
 
-bool FakeProcessControl::setThreadPriority(int32_t value)
+bool FakeProcessControl::setThreadPriority(PriorityHandle thread, int32_t value)
 {
+    priorityHandles.push_back(thread);
     threadPriorityCalls.push_back(value);
     currentThreadPriority = value;
     return true;

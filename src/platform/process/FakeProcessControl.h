@@ -23,10 +23,12 @@ public:
         uint32_t timeoutMs;
     };
 
-    int32_t priorityClass() override { return currentPriorityClass; }
-    bool setPriorityClass(int32_t value) override;
-    int32_t threadPriority() override { return currentThreadPriority; }
-    bool setThreadPriority(int32_t value) override;
+    PriorityHandle currentProcess() override { return processHandle; }
+    PriorityHandle currentThread() override { return threadHandle; }
+    int32_t priorityClass(PriorityHandle process) override;
+    bool setPriorityClass(PriorityHandle process, int32_t value) override;
+    int32_t threadPriority(PriorityHandle thread) override;
+    bool setThreadPriority(PriorityHandle thread, int32_t value) override;
     bool fileExists(std::string const& path) override { return existingFiles.count(path) != 0; }
     std::string programFolder() override { return folder; }
     std::optional<ProcessId> startProcess(std::string const& program, std::vector<std::string> const& arguments) override;
@@ -34,6 +36,8 @@ public:
     void sleepMs(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
 
     // What the fake answers.
+    PriorityHandle processHandle { 4100 };
+    PriorityHandle threadHandle { 4107 };
     int32_t currentPriorityClass { kNormalPriorityClass };
     int32_t currentThreadPriority { kThreadPriorityNormal };
     std::set<std::string> existingFiles;
@@ -44,6 +48,8 @@ public:
     // What it was asked, in order.
     std::vector<int32_t> priorityClassCalls;
     std::vector<int32_t> threadPriorityCalls;
+    // Every handle a priority call named, reads included, in order.
+    std::vector<PriorityHandle> priorityHandles;
     std::vector<Started> started; // attempts, the failed ones included
     std::vector<Waited> waited;
     std::vector<uint32_t> sleeps;

@@ -1,11 +1,13 @@
 // PosixProcessControl: sched_setscheduler-style calls, /proc/self/exe, posix_spawn and waitpid.
 #include "platform/process/PosixProcessControl.h"
 
+#include "platform/clock/ThreadScheduling.h"
 #include "platform/clock/ThreadTimerService.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <spawn.h>
@@ -21,17 +23,27 @@ namespace process {
 
 namespace {
 
-// The process's priority class as last set; the process starts in the normal class.
-std::atomic<int32_t> currentPriorityClass { kNormalPriorityClass };
+using clocks::ThreadScheduling;
 
-// The scheduling of this thread when a normal priority was last read here. Setting the normal
-// priority puts exactly that back (a batch thread stays batch), not merely the default policy.
-struct NormalScheduling {
-    bool read { false };
-    int policy { SCHED_OTHER };
-    sched_param param {};
-};
-thread_local NormalScheduling normalScheduling;
+// A value that names a scheduling whole: this bit, then policy, real-time priority and nice + 20 a
+// byte each. It lies outside the classes and thread priorities that are asked for by name.
+constexpr int32_t kExactScheduling = 0x40000000;
+
+int32_t valueOf(std::optional<ThreadScheduling> const& scheduling, int32_t normal)
+{
+    if (!scheduling || *scheduling == ThreadScheduling {})
+        return normal;
+    return kExactScheduling | (scheduling->policy & 0xFF) << 16 | (scheduling->priority & 0xFF) << 8 | ((scheduling->nice + 20) & 0xFF);
+}
+
+// The scheduling a value names; plain SCHED_OTHER at nice 0 for the normal values (and any other
+// that names none).
+ThreadScheduling schedulingOf(int32_t value)
+{
+    if ((value & kExactScheduling) == 0)
+        return ThreadScheduling {};
+    return ThreadScheduling { (value >> 16) & 0xFF, (value >> 8) & 0xFF, (value & 0xFF) - 20 };
+}
 
 }
 
@@ -45,39 +57,41 @@ PosixProcessControl::PosixProcessControl(clocks::TimerService& clockTimers)
 {
 }
 
-int32_t PosixProcessControl::priorityClass() { return currentPriorityClass.load(); }
+PriorityHandle PosixProcessControl::currentProcess() { return PriorityHandle(getpid()); }
 
-bool PosixProcessControl::setPriorityClass(int32_t priorityClass)
+PriorityHandle PosixProcessControl::currentThread() { return PriorityHandle(gettid()); }
+
+int32_t PosixProcessControl::priorityClass(PriorityHandle process)
 {
-    currentPriorityClass.store(priorityClass);
-    m_clockTimers.setPriority(priorityClass == kRealtimePriorityClass ? clocks::TimerPriority::RealTime : clocks::TimerPriority::Normal);
+    return valueOf(ThreadScheduling::Of(pid_t(process)), kNormalPriorityClass);
+}
+
+bool PosixProcessControl::setPriorityClass(PriorityHandle, int32_t priorityClass)
+{
+    // The class is the clock's: its timer threads take it at their next tick.
+    if (priorityClass == kRealtimePriorityClass) {
+        m_clockTimers.setPriority(clocks::TimerPriority::RealTime);
+    } else {
+        m_clockTimers.setNormalScheduling(schedulingOf(priorityClass));
+        m_clockTimers.setPriority(clocks::TimerPriority::Normal);
+    }
     return true;
 }
 
-int32_t PosixProcessControl::threadPriority()
+int32_t PosixProcessControl::threadPriority(PriorityHandle thread)
 {
-    int policy = SCHED_OTHER;
-    sched_param param {};
-    if (pthread_getschedparam(pthread_self(), &policy, &param) != 0)
-        return kThreadPriorityNormal;
-    if (policy == SCHED_FIFO || policy == SCHED_RR)
-        return kThreadPriorityTimeCritical;
-    normalScheduling = { true, policy, param };
-    return kThreadPriorityNormal;
+    return valueOf(ThreadScheduling::Of(pid_t(thread)), kThreadPriorityNormal);
 }
 
-bool PosixProcessControl::setThreadPriority(int32_t priority)
+bool PosixProcessControl::setThreadPriority(PriorityHandle thread, int32_t priority)
 {
-    sched_param param {};
-    int policy = SCHED_OTHER;
-    if (priority >= kThreadPriorityTimeCritical) {
-        policy = SCHED_FIFO;
-        param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    } else if (normalScheduling.read) {
-        policy = normalScheduling.policy;
-        param = normalScheduling.param;
+    ThreadScheduling wanted = schedulingOf(priority);
+    if (priority == kThreadPriorityTimeCritical) {
+        std::optional<ThreadScheduling> now = ThreadScheduling::Of(pid_t(thread));
+        // The nice value is kept: the kernel holds it under SCHED_FIFO too, for the way back.
+        wanted = { SCHED_FIFO, sched_get_priority_max(SCHED_FIFO), now ? now->nice : 0 };
     }
-    return pthread_setschedparam(pthread_self(), policy, &param) == 0;
+    return wanted.ApplyTo(pid_t(thread));
 }
 
 bool PosixProcessControl::fileExists(std::string const& path)

@@ -1,12 +1,14 @@
 // PosixProcessControl: process control on Linux.
 //
 // Priorities follow the mapping the program uses everywhere: the real-time priority class makes
-// the clock's timer threads SCHED_FIFO (through the timer service they run on), any other class
-// returns them to normal scheduling; the time-critical thread priority makes the calling thread
-// SCHED_FIFO at the highest priority, any other value returns it to normal scheduling (the very
-// policy read there when the thread's priority was last read as normal). Without
-// CAP_SYS_NICE the kernel refuses SCHED_FIFO and the threads simply stay as they were. The
-// priority class is process-wide state, kept here because Linux has no such thing.
+// the clock's timer threads SCHED_FIFO (through the timer service they run on); the time-critical
+// thread priority makes the named thread SCHED_FIFO at the highest priority. Linux has no
+// priority class: the class of a process is read from the scheduling of its main thread, which
+// its threads start with. Whatever is read comes back as a value that names that scheduling
+// whole (policy, real-time priority, nice), and setting that value restores exactly it: the class
+// to the timer threads, the thread priority to the thread. A plain SCHED_OTHER at nice 0 reads as
+// the normal class and priority. Without CAP_SYS_NICE the kernel refuses SCHED_FIFO and the
+// threads simply stay as they were.
 //
 // Helper programs are started with posix_spawn. One still running when the wait ends is reaped
 // later by a small detached thread, so no zombie is left behind.
@@ -27,10 +29,12 @@ public:
     PosixProcessControl();
     explicit PosixProcessControl(clocks::TimerService& clockTimers);
 
-    int32_t priorityClass() override;
-    bool setPriorityClass(int32_t priorityClass) override;
-    int32_t threadPriority() override;
-    bool setThreadPriority(int32_t priority) override;
+    PriorityHandle currentProcess() override;
+    PriorityHandle currentThread() override;
+    int32_t priorityClass(PriorityHandle process) override;
+    bool setPriorityClass(PriorityHandle process, int32_t priorityClass) override;
+    int32_t threadPriority(PriorityHandle thread) override;
+    bool setThreadPriority(PriorityHandle thread, int32_t priority) override;
     bool fileExists(std::string const& path) override;
     std::string programFolder() override;
     std::optional<ProcessId> startProcess(std::string const& program, std::vector<std::string> const& arguments) override;

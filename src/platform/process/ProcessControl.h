@@ -2,10 +2,12 @@
 // the process and of the calling thread, whether a file exists, where the program lives, and
 // starting a helper program and waiting for it.
 //
-// Priorities are the values of the platform the program was designed on, so the code that saves
-// and restores them can keep them as plain numbers: a priority class (normal 0x20, real-time
-// 0x100) and a thread priority (normal 0, time-critical 15). Setting one is an attempt; callers
-// ignore refusals.
+// Priorities are plain numbers, so the code that saves and restores them can keep them as such: a
+// priority class (normal 0x20, real-time 0x100) and a thread priority (normal 0, time-critical
+// 15). A value read is whatever stands for the scheduling in force, and setting it back restores
+// exactly that; only the real-time class and the time-critical priority are ever asked for.
+// Setting one is an attempt; callers ignore refusals. The calls name the process or thread by a
+// handle, as currentProcess() and currentThread() give them.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,9 @@ inline constexpr int32_t kRealtimePriorityClass = 0x100;
 inline constexpr int32_t kThreadPriorityNormal = 0;
 inline constexpr int32_t kThreadPriorityTimeCritical = 15;
 
+// A process or thread whose priority is read or set.
+using PriorityHandle = intptr_t;
+
 // A started helper process, until it has been waited for.
 using ProcessId = int64_t;
 
@@ -29,11 +34,14 @@ class ProcessControl {
 public:
     virtual ~ProcessControl() = default;
 
-    virtual int32_t priorityClass() = 0;
-    virtual bool setPriorityClass(int32_t priorityClass) = 0;
-    // Of the calling thread.
-    virtual int32_t threadPriority() = 0;
-    virtual bool setThreadPriority(int32_t priority) = 0;
+    // The calling process and thread.
+    virtual PriorityHandle currentProcess() = 0;
+    virtual PriorityHandle currentThread() = 0;
+
+    virtual int32_t priorityClass(PriorityHandle process) = 0;
+    virtual bool setPriorityClass(PriorityHandle process, int32_t priorityClass) = 0;
+    virtual int32_t threadPriority(PriorityHandle thread) = 0;
+    virtual bool setThreadPriority(PriorityHandle thread, int32_t priority) = 0;
 
     virtual bool fileExists(std::string const& path) = 0;
     // The folder of the running program, with a trailing slash.

@@ -51,10 +51,8 @@ void Remember(void* user, TimerTick const& tick)
         record.ticks.push_back(tick);
     }
     record.slack = long(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
-    int policy = 0;
-    sched_param param {};
-    pthread_getschedparam(pthread_self(), &policy, &param);
-    record.policy = policy;
+    // From the kernel: the C library's pthread_getschedparam answers from what it last set itself.
+    record.policy = sched_getscheduler(0);
     if (call == record.holdAtCall)
         std::this_thread::sleep_for(record.holdOnce);
     else

@@ -1,9 +1,11 @@
 // PosixProcessControl: the program folder, file tests, starting and waiting for a helper, and the
-// priority mapping (the real-time class reaches the clock's timer threads; the thread priority
-// round-trips on the calling thread).
+// priority mapping (the real-time class reaches the clock's timer threads; a thread priority read
+// comes back exactly). StartedPriorityTest runs the whole round under the schedulings a user may
+// start the program with.
 #include "platform/process/PosixProcessControl.h"
 
 #include "platform/clock/FakeTimerService.h"
+#include "platform/clock/ThreadScheduling.h"
 
 #include <gtest/gtest.h>
 
@@ -43,51 +45,37 @@ TEST(RetraceToolProcess, StartsAndWaitsForAHelper)
     kill(pid_t(*slow), SIGKILL); // the reaper collects it
 }
 
-TEST(RetracePriority, RealtimeClassReachesTheClockTimers)
+TEST(RetracePriority, RealtimeClassReachesTheClockTimersAndTheClassReadComesBack)
 {
     clocks::FakeTimerService timers;
     PosixProcessControl processes { timers };
-    int32_t const saved = processes.priorityClass();
-    EXPECT_EQ(saved, process::kNormalPriorityClass);
+    process::PriorityHandle const self = processes.currentProcess();
+    int32_t const saved = processes.priorityClass(self);
 
-    processes.setPriorityClass(process::kRealtimePriorityClass);
-    EXPECT_EQ(processes.priorityClass(), process::kRealtimePriorityClass);
-    processes.setPriorityClass(saved);
-    EXPECT_EQ(processes.priorityClass(), saved);
+    processes.setPriorityClass(self, process::kRealtimePriorityClass);
+    processes.setPriorityClass(self, saved);
     EXPECT_EQ(timers.priorities, (std::vector { clocks::TimerPriority::RealTime, clocks::TimerPriority::Normal }));
+    // Normal is named as the scheduling the process's main thread has, which this is.
+    EXPECT_EQ(timers.normalSchedulings, (std::vector { *clocks::ThreadScheduling::Of(0) }));
 }
 
-TEST(RetracePriority, ThreadPriorityIsRestoredExactly)
+// A window thread that started as a batch thread goes back to batch at its nice value, not to the
+// default policy.
+TEST(RetracePriority, ThreadPriorityReadIsRestoredExactly)
 {
     // On a thread of its own, so the test runner never runs real-time.
     std::thread window([] {
+        clocks::ThreadScheduling const batch { SCHED_BATCH, 0, 3 };
+        ASSERT_TRUE(batch.ApplyTo(0));
         PosixProcessControl processes;
-        int32_t const saved = processes.threadPriority();
-        EXPECT_EQ(saved, process::kThreadPriorityNormal);
-        bool const raised = processes.setThreadPriority(process::kThreadPriorityTimeCritical);
+        process::PriorityHandle const self = processes.currentThread();
+        int32_t const saved = processes.threadPriority(self);
+        EXPECT_NE(saved, process::kThreadPriorityNormal);
+        bool const raised = processes.setThreadPriority(self, process::kThreadPriorityTimeCritical);
         // Without CAP_SYS_NICE the request is refused and the thread stays as it was.
-        EXPECT_EQ(processes.threadPriority(), raised ? process::kThreadPriorityTimeCritical : saved);
-        processes.setThreadPriority(saved);
-        EXPECT_EQ(processes.threadPriority(), saved);
-    });
-    window.join();
-}
-
-// A window thread that started as a batch thread goes back to batch, not to the default policy.
-TEST(RetracePriority, NormalPriorityRestoresTheSchedulingReadBefore)
-{
-    std::thread window([] {
-        sched_param none {};
-        ASSERT_EQ(pthread_setschedparam(pthread_self(), SCHED_BATCH, &none), 0);
-        PosixProcessControl processes;
-        int32_t const saved = processes.threadPriority();
-        EXPECT_EQ(saved, process::kThreadPriorityNormal);
-        processes.setThreadPriority(process::kThreadPriorityTimeCritical);
-        processes.setThreadPriority(saved);
-        int policy = -1;
-        sched_param param {};
-        pthread_getschedparam(pthread_self(), &policy, &param);
-        EXPECT_EQ(policy, SCHED_BATCH);
+        EXPECT_EQ(clocks::ThreadScheduling::Of(0)->policy, raised ? SCHED_FIFO : SCHED_BATCH);
+        processes.setThreadPriority(self, saved);
+        EXPECT_EQ(clocks::ThreadScheduling::Of(0), batch);
     });
     window.join();
 }

@@ -1,9 +1,10 @@
 // The capture end to end on a real X server: `korale`, copied into a folder of its own so the
-// capture lands there, is stopped on a masked picture; the settings dialog is switched off with
-// real keys; then Ctrl+C saves the window. The BMP must have the window's outer size (the frame
-// included, when a window manager runs) and hold, pixel for pixel, what the screen shows, the
-// plane in the drawing area included; the folder holds nothing else. The second run starts a
-// window manager first, so the frame's title bar and borders must be in the picture too.
+// capture lands there, is stopped on a masked picture and Ctrl+C saves the window. The BMP must
+// have the window's outer size (the frame included, when a window manager runs) and hold, pixel
+// for pixel, what the screen shows, the plane in the drawing area included, and not the settings
+// dialog that was just closed over it; the folder holds nothing else. A capture that cannot be
+// written says so in a box the main window owns. The runs differ in their screen (see the
+// CMakeLists): bare, inside a window manager's frame, and on the right-hand of two monitors.
 #include "XScreen.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-using x11test::key;
 using x11test::Rect;
 
 // The drawing area in the window's client area: the tab page at (4, 25), then the panel's inset.
@@ -70,6 +69,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_screen.ok()) << "no X display";
+        if (std::getenv("VANTOR_EXPECT_FRAME")) {
+            // The window manager started beside this test; it owns the screen once it names itself.
+            ASSERT_TRUE(x11test::waitUntil([this] { return !m_screen.property32(m_screen.root(), "_NET_SUPPORTING_WM_CHECK").empty(); }))
+                << "no window manager came up";
+        }
         char folder[] = "/tmp/korale-capture-XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         m_folder = folder;
@@ -77,7 +81,56 @@ protected:
         ASSERT_EQ(x11test::spawnProgram((m_folder / "korale").string(), m_pid), 0);
         m_window = m_screen.waitForWindow("Brevan Vantor", 15s, x11test::XScreen::Depth::Any);
         ASSERT_NE(m_window, 0u) << "the main window did not appear";
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(m_screen.settle(m_window));
+        if (std::getenv("VANTOR_SECOND_MONITOR")) {
+            // The program centres its window on the primary monitor, the right-hand one here.
+            ASSERT_GE(m_screen.rect(m_window).x, 1024) << "the window is not on the right-hand monitor";
+        }
+    }
+
+    void key(char const* keys) { x11test::key(m_screen, m_window, keys); }
+
+    // Crosshatch, stopped: one plane of the grid stays on the screen.
+    void stopOnAPlane()
+    {
+        key("alt+c");
+        key("F5");
+    }
+
+    // The first capture opens the settings with "Show this dialog" focused; `keys` go to it.
+    xcb_window_t answerTheSettings(char const* keys)
+    {
+        key("ctrl+c");
+        xcb_window_t dialog = m_screen.waitForWindow("Capture Settings", 5s, x11test::XScreen::Depth::Any);
+        EXPECT_NE(dialog, 0u) << "Ctrl+C showed no settings";
+        if (dialog)
+            x11test::sendKeys(dialog, keys);
+        return dialog;
+    }
+
+    // Waits until the capture is written: its file is there and the program is back from the command.
+    bool waitForCapture(fs::path const& file)
+    {
+        return x11test::waitUntil([&] { return fs::exists(file); }) && m_screen.settle(m_window);
+    }
+
+    Rect drawingArea()
+    {
+        Rect client = m_screen.rect(m_window);
+        return { client.x + kAreaX, client.y + kAreaY, kAreaWidth, kAreaHeight };
+    }
+
+    // The part of `bitmap` (a capture of the rectangle `outer`) that shows `part` of the screen.
+    static std::vector<uint32_t> cut(Bitmap const& bitmap, Rect outer, Rect part)
+    {
+        std::vector<uint32_t> pixels;
+        if (bitmap.width != outer.width || bitmap.height != outer.height)
+            return pixels;
+        for (int y = part.y - outer.y; y < part.y - outer.y + part.height; ++y) {
+            auto const row = bitmap.pixels.begin() + std::ptrdiff_t(y) * bitmap.width + (part.x - outer.x);
+            pixels.insert(pixels.end(), row, row + part.width);
+        }
+        return pixels;
     }
 
     void TearDown() override
@@ -95,14 +148,13 @@ protected:
 
 TEST_F(CaptureTest, SavesTheWindowAsTheScreenShowsIt)
 {
-    // Crosshatch, stopped: one plane of the grid stays on the screen.
-    key(m_window, "alt+c");
-    key(m_window, "F5");
-    // The first capture opens the settings: "Show this dialog" has the focus; Space clears it and
-    // Esc closes the dialog with that setting kept and nothing saved.
-    key(m_window, "ctrl+c");
-    ASSERT_EQ(std::system("xdotool key space Escape"), 0);
-    std::this_thread::sleep_for(600ms);
+    stopOnAPlane();
+    // Space clears "Show this dialog"; Esc closes the dialog with that setting kept and nothing
+    // saved. Once the window has handled what came after the dialog closed, the command is over.
+    xcb_window_t dialog = answerTheSettings("space Escape");
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(x11test::waitUntil([&] { return m_screen.find("Capture Settings") == 0; }));
+    ASSERT_TRUE(m_screen.settle(m_window));
     ASSERT_FALSE(fs::exists(m_folder / "korale.bmp")) << "a cancelled capture saved";
 
     Rect client = m_screen.rect(m_window);
@@ -113,11 +165,9 @@ TEST_F(CaptureTest, SavesTheWindowAsTheScreenShowsIt)
     }
     std::vector<uint32_t> shown = m_screen.grab(outer);
 
-    key(m_window, "ctrl+c");
+    key("ctrl+c");
     fs::path file = m_folder / "korale.bmp";
-    for (auto deadline = Clock::now() + 5s; !fs::exists(file) && Clock::now() < deadline;)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(file)) << "no capture beside the program";
+    ASSERT_TRUE(waitForCapture(file)) << "no capture beside the program";
 
     Bitmap bitmap = readBmp(file);
     EXPECT_EQ(bitmap.width, outer.width);
@@ -146,6 +196,66 @@ TEST_F(CaptureTest, SavesTheWindowAsTheScreenShowsIt)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "korale", "korale.bmp" }));
+}
+
+// Saved through the settings dialog (OK), the capture shows the window as it is once the dialog
+// has gone: the drawing area holds its plane, not the dialog that stood over it a moment before.
+TEST_F(CaptureTest, TheClosedSettingsDialogIsNotInThePicture)
+{
+    stopOnAPlane();
+    Rect const area = drawingArea();
+    key("ctrl+c");
+    xcb_window_t dialog = m_screen.waitForWindow("Capture Settings", 5s, x11test::XScreen::Depth::Any);
+    ASSERT_NE(dialog, 0u) << "Ctrl+C showed no settings";
+    Rect const over = m_screen.rect(dialog);
+    ASSERT_TRUE(
+        over.x < area.x + area.width && area.x < over.x + over.width && over.y < area.y + area.height && area.y < over.y + over.height)
+        << "the dialog does not stand over the drawing area, so this proves nothing";
+    EXPECT_EQ(m_screen.property(dialog, m_screen.atom("_NET_WM_NAME")), "Capture Settings") << "the caption as given";
+
+    // Enter is OK: the default name beside the program.
+    x11test::sendKeys(dialog, "Return");
+    fs::path const file = m_folder / "korale.bmp";
+    ASSERT_TRUE(waitForCapture(file)) << "no capture beside the program";
+
+    Rect const outer = m_screen.rect(m_screen.topLevel(m_window));
+    std::vector<uint32_t> const captured = cut(readBmp(file), outer, area);
+    ASSERT_EQ(captured.size(), std::size_t(kAreaWidth) * kAreaHeight);
+    std::vector<uint32_t> const shown = m_screen.grab(area);
+    ASSERT_EQ(shown.size(), captured.size());
+    std::size_t differences = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        differences += captured[i] != shown[i];
+    EXPECT_EQ(differences, 0u) << "pixels of the drawing area that differ from the screen";
+}
+
+// A capture that cannot be written says so in a box that belongs to the main window and stands
+// over it; its caption is shown as given.
+TEST_F(CaptureTest, CannotCreateFileStandsOverTheMainWindow)
+{
+    // The settings off, as in the first test.
+    xcb_window_t dialog = answerTheSettings("space Escape");
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(x11test::waitUntil([&] { return m_screen.find("Capture Settings") == 0; }));
+    // The window away from the middle of its screen, where a box without an owner stands.
+    ASSERT_EQ(std::system(("xdotool windowmove --sync " + std::to_string(m_screen.topLevel(m_window)) + " 0 0").c_str()), 0);
+    ASSERT_TRUE(m_screen.settle(m_window));
+    Rect const window = m_screen.rect(m_window);
+    // The default name is taken by a folder.
+    fs::create_directory(m_folder / "korale.bmp");
+
+    key("ctrl+c");
+
+    xcb_window_t box = m_screen.waitForWindow("Vantor", 5s, x11test::XScreen::Depth::Any);
+    ASSERT_NE(box, 0u) << "no message box";
+    std::vector<uint32_t> owner = m_screen.property32(box, "WM_TRANSIENT_FOR");
+    EXPECT_EQ(owner, std::vector<uint32_t> { m_window }) << "the box does not belong to the main window";
+    Rect const at = m_screen.rect(box);
+    EXPECT_NEAR(at.x + at.width / 2, window.x + window.width / 2, 20) << "the box is not centred over the window";
+    EXPECT_NEAR(at.y + at.height / 2, window.y + window.height / 2, 40) << "the box is not centred over the window";
+    EXPECT_EQ(m_screen.property(box, m_screen.atom("_NET_WM_NAME")), "Vantor") << "the caption as given";
+    x11test::sendKeys(box, "Return");
+    EXPECT_TRUE(x11test::waitUntil([&] { return m_screen.find("Vantor") == 0; })) << "the box did not close";
 }
 
 }

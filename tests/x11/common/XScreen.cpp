@@ -20,8 +20,13 @@ using Clock = std::chrono::steady_clock;
 XScreen::XScreen()
     : m_connection(xcb_connect(nullptr, nullptr))
 {
-    if (!xcb_connection_has_error(m_connection))
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    if (xcb_connection_has_error(m_connection))
+        return;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    // Qt sends its answers to pings to the root window for those who select its structure events.
+    uint32_t const mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
 }
 
 XScreen::~XScreen() { xcb_disconnect(m_connection); }
@@ -188,11 +193,57 @@ void XScreen::askToClose(xcb_window_t window)
     xcb_flush(m_connection);
 }
 
-void key(xcb_window_t window, char const* keys)
+bool XScreen::ping(xcb_window_t window, Clock::time_point deadline)
+{
+    xcb_atom_t const protocols = atom("WM_PROTOCOLS");
+    xcb_atom_t const pingAtom = atom("_NET_WM_PING");
+    uint32_t const id = ++m_lastPing;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = protocols;
+    event.data.data32[0] = pingAtom;
+    event.data.data32[1] = id;
+    event.data.data32[2] = window;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
+    xcb_flush(m_connection);
+    while (Clock::now() < deadline) {
+        xcb_generic_event_t* received = xcb_poll_for_event(m_connection);
+        if (!received) {
+            if (xcb_connection_has_error(m_connection))
+                return false;
+            std::this_thread::sleep_for(2ms);
+            continue;
+        }
+        bool answered = false;
+        if ((received->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+            auto const* message = reinterpret_cast<xcb_client_message_event_t const*>(received);
+            answered = message->type == protocols && message->data.data32[0] == pingAtom && message->data.data32[1] == id;
+        }
+        free(received);
+        if (answered)
+            return true;
+    }
+    return false;
+}
+
+bool XScreen::settle(xcb_window_t window, std::chrono::milliseconds timeout)
+{
+    auto const deadline = Clock::now() + timeout;
+    return ping(window, deadline) && ping(window, deadline);
+}
+
+void sendKeys(xcb_window_t window, char const* keys)
 {
     std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " key " + keys;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::this_thread::sleep_for(400ms);
+}
+
+void key(XScreen& screen, xcb_window_t window, char const* keys)
+{
+    sendKeys(window, keys);
+    ASSERT_TRUE(screen.settle(window)) << "the program did not answer after " << keys;
 }
 
 int spawnProgram(std::string const& path, pid_t& pid)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace x11test {
@@ -35,6 +36,7 @@ public:
     XScreen& operator=(XScreen const&) = delete;
 
     bool ok() const { return !xcb_connection_has_error(m_connection); }
+    xcb_window_t root() const { return m_root; }
 
     xcb_atom_t atom(char const* name);
 
@@ -71,16 +73,39 @@ public:
     // WM_DELETE_WINDOW, as the close button of a window manager sends it.
     void askToClose(xcb_window_t window);
 
+    // Returns once the program that owns `window` has handled every event the server sent it
+    // before this call (a key included, with the command it runs), or false after `timeout`. Two
+    // _NET_WM_PING round trips: Qt answers a ping while it reads its events and delivers the
+    // input it read with them right after, so the answer to a second ping, sent once the first
+    // came back, proves the earlier input was delivered.
+    bool settle(xcb_window_t window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 private:
     xcb_window_t findBelow(xcb_window_t parent, std::string const& name, Depth depth);
+    bool ping(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
 
     xcb_connection_t* m_connection { nullptr };
     xcb_window_t m_root { 0 };
+    uint32_t m_lastPing { 0 };
 };
 
+// Asks `done` every 10 ms until it answers true or `timeout` passes; returns its last answer.
+template <typename Condition> bool waitUntil(Condition done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    for (auto deadline = std::chrono::steady_clock::now() + timeout;; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+    }
+}
+
 // Real key events through XTEST (`keys` as xdotool names them), to `window`, which gets the input
-// focus first: without a window manager nothing else gives it. Then waits for the program to act.
-void key(xcb_window_t window, char const* keys);
+// focus first: without a window manager nothing else gives it.
+void sendKeys(xcb_window_t window, char const* keys);
+// The same, then waits until the program has handled them (XScreen::settle); not for keys that
+// close `window`, which then answers nothing.
+void key(XScreen& screen, xcb_window_t window, char const* keys);
 
 // Starts the program at `path` with no arguments and this process's environment; returns what
 // posix_spawn returns (0 when it started).

@@ -14,7 +14,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using x11test::key;
 
 // The drawing area in the window's client area: the tab page at (4, 25), then the inset of 12.
 constexpr int kAreaX = 16;
@@ -44,6 +43,7 @@ protected:
     void TearDown() override { x11test::endProgram(m_pid, SIGKILL); }
 
     std::vector<uint32_t> area() { return m_display.grab(m_x + kAreaX, m_y + kAreaY, kAreaWidth, kAreaHeight); }
+    void key(char const* keys) { x11test::key(m_display, m_window, keys); }
 
     x11test::XScreen m_display;
     pid_t m_pid { -1 };
@@ -55,19 +55,22 @@ protected:
 TEST_F(DocumentationScreenTest, PageCoversTheDrawingAreaAndNoPlaneFlickersOverIt)
 {
     // The wheel runs first, so there is a last plane that could stay on the screen.
-    std::this_thread::sleep_for(1s);
-    ASSERT_GT(shareOf(area(), 0), 0.2) << "the wheel's black surround is not on the screen";
+    ASSERT_TRUE(x11test::waitUntil([&] { return shareOf(area(), 0) > 0.2; })) << "the wheel's black surround is not on the screen";
 
-    key(m_window, "alt+d");
-    std::vector<uint32_t> page = area();
-    ASSERT_FALSE(page.empty());
+    key("alt+d");
     // The page's white background, not the black of a plane.
+    std::vector<uint32_t> page;
+    x11test::waitUntil([&] {
+        page = area();
+        return shareOf(page, 0xFFFFFF) > 0.5;
+    });
+    ASSERT_FALSE(page.empty());
     EXPECT_GT(shareOf(page, 0xFFFFFF), 0.5);
     EXPECT_LT(shareOf(page, 0), 0.2);
 
-    // A frequency command starts the clock again while the page shows; for a second, every look
-    // at the screen finds the page exactly as it was.
-    key(m_window, "ctrl+8");
+    // A frequency command starts the clock again while the page shows; for a second (sixty planes
+    // at the display's rate), every look at the screen finds the page exactly as it was.
+    key("ctrl+8");
     int changed = 0;
     for (int i = 0; i < 25; ++i) {
         changed += area() != page;
@@ -75,10 +78,9 @@ TEST_F(DocumentationScreenTest, PageCoversTheDrawingAreaAndNoPlaneFlickersOverIt
     }
     EXPECT_EQ(changed, 0) << "planes reached the screen over the page";
 
-    // A picture tab brings the planes back in place of the page.
-    key(m_window, "alt+c");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(shareOf(area(), 0), 0.8) << "the crosshatch's black is not on the screen";
+    // A picture tab brings the planes back in place of the page: the clock did run all along.
+    key("alt+c");
+    EXPECT_TRUE(x11test::waitUntil([&] { return shareOf(area(), 0) > 0.8; })) << "the crosshatch's black is not on the screen";
 }
 
 TEST_F(DocumentationScreenTest, WindowCarriesTheIconAndTheClassOfTheDesktopFile)

@@ -18,7 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using x11test::key;
 using Clock = std::chrono::steady_clock;
 
 // Where the drawing area sits in the window's client area: the tab page at (4, 25), then the
@@ -54,6 +53,7 @@ protected:
     void TearDown() override { x11test::endProgram(m_pid, SIGKILL); }
 
     std::vector<uint32_t> area() { return m_screen.grab(m_x + kAreaX, m_y + kAreaY, kAreaWidth, kAreaHeight); }
+    void key(char const* keys) { x11test::key(m_screen, m_window, keys); }
 
     x11test::XScreen m_screen;
     pid_t m_pid { -1 };
@@ -105,11 +105,16 @@ TEST_F(ProgramTest, WheelTurnsThenCrosshatchStepsThroughItsPlanesAndTheWindowClo
     EXPECT_EQ(pixels[5], 0u) << "outside the disc is black";
 
     // Crosshatch, stopped: one plane of the white grid (lines at multiples of 66).
-    key(m_window, "alt+c");
-    key(m_window, "F5");
-    pixels = area();
+    key("alt+c");
+    key("F5");
+    // The clock has stopped; the last plane it put may still be on its way to the screen.
+    auto lineAt = [&pixels](int x, int y) { return planeOf(pixels[std::size_t(y) * kAreaWidth + std::size_t(x)]); };
+    int plane = -1;
+    x11test::waitUntil([&] {
+        pixels = area();
+        return pixels.size() == std::size_t(kAreaWidth) * kAreaHeight && (plane = lineAt(10, 66)) >= 0 && lineAt(400, 66) == plane;
+    });
     ASSERT_EQ(pixels.size(), std::size_t(kAreaWidth) * kAreaHeight);
-    int plane = planeOf(pixels[std::size_t(66) * kAreaWidth + 10]);
     ASSERT_GE(plane, 0) << std::hex << pixels[std::size_t(66) * kAreaWidth + 10];
     EXPECT_EQ(pixels[std::size_t(66) * kAreaWidth + 400], kPlaneColours[plane]);
     EXPECT_EQ(pixels[std::size_t(300) * kAreaWidth + 132], kPlaneColours[plane]);
@@ -117,9 +122,15 @@ TEST_F(ProgramTest, WheelTurnsThenCrosshatchStepsThroughItsPlanesAndTheWindowClo
 
     // Forward shows the next planes in their order: red, green, blue, red ...
     for (int step = 1; step <= 4; ++step) {
-        key(m_window, "F6");
-        pixels = area();
-        EXPECT_EQ(planeOf(pixels[std::size_t(66) * kAreaWidth + 10]), (plane + step) % 3) << "after " << step << " steps";
+        key("F6");
+        // Forward has run; its plane reaches the screen through the program's own connection.
+        x11test::waitUntil(
+            [&] {
+                pixels = area();
+                return lineAt(10, 66) == (plane + step) % 3;
+            },
+            2s);
+        EXPECT_EQ(lineAt(10, 66), (plane + step) % 3) << "after " << step << " steps";
     }
 
     // Closing the window ends the process normally, clock and all.
@@ -170,8 +181,8 @@ std::vector<int> squareRuns(std::vector<uint32_t> const& pixels, int width, int 
 // planes of the three, and the colours of the square's edges spread wider.
 TEST_F(ProgramTest, PursuitViewOpensOnCtrlEWithoutTakingTheKeyboard)
 {
-    key(m_window, "alt+r");
-    key(m_window, "ctrl+e");
+    key("alt+r");
+    key("ctrl+e");
     xcb_window_t view = m_screen.waitForWindow("Pursuit View", 5s);
     ASSERT_NE(view, 0u) << "Ctrl+E opened no view";
     EXPECT_TRUE(m_screen.focusWithin(m_window)) << "the view took the keyboard";
@@ -181,7 +192,12 @@ TEST_F(ProgramTest, PursuitViewOpensOnCtrlEWithoutTakingTheKeyboard)
     ASSERT_TRUE(m_screen.size(view, width, height));
     width = std::min(width, 1024 - x);
     height = std::min(height, 768 - y);
-    std::vector<int> three = squareRuns(m_screen.grab(x, y, width, height), width, height);
+    // The view draws its first picture once it is shown.
+    std::vector<int> three;
+    x11test::waitUntil([&] {
+        three = squareRuns(m_screen.grab(x, y, width, height), width, height);
+        return three.size() > 50u;
+    });
     ASSERT_GT(three.size(), 50u) << "no square in the view";
 
     // Where the keyboard is, without focusing anything.

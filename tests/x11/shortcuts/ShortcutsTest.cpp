@@ -138,16 +138,22 @@ void ShortcutsTest::keyChangesState()
     // Let the layout change reach Qt before the first press.
     QTest::qWait(50);
     double const planeCounterBefore = CDlpCanvas::PlaneCounter();
+    double const before = read(h, probe);
     g_warnings.clear();
 
     for (QString const& key : keys.split(' '))
         QVERIFY(run(QStringLiteral("xdotool"), { QStringLiteral("key"), key }));
     if (probe == Probe::PlaneCounter)
         expected += planeCounterBefore;
-    // A press that must change nothing gets the same time to show a wrong change.
-    QTest::qWait(100);
+    if (expected == before && probe != Probe::Param1) {
+        // A press that must change nothing: a later key that steps the first parameter reaches
+        // the window after it, so once that step shows, the press had its chance.
+        double const witness = read(h, Probe::Param1) + 1;
+        QVERIFY(run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+Right") }));
+        QTRY_COMPARE_WITH_TIMEOUT(read(h, Probe::Param1), witness, 2000);
+        QCOMPARE(read(h, probe), expected);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(read(h, probe), expected, 2000);
-    QCOMPARE(read(h, probe), expected);
     QVERIFY2(g_warnings.filter(QStringLiteral("Ambiguous")).isEmpty(), qPrintable(g_warnings.join('\n')));
 }
 
