@@ -1,8 +1,10 @@
 // ServerWitness: see ServerWitness.h.
 //
-// Each request's serial is the low 32 bits of the blank it asks for; the asked blank is recovered
-// from the oldest one still outstanding. The first request (MSC 0, divisor 0) is answered at once
-// with the current count, from which the asking starts.
+// Each request's serial is the low 32 bits of the blank it asks for. The server may answer requests
+// that fall due together in any order, so the asked blank is recovered from the next one to ask,
+// which lies at most kOutstanding blanks beyond it, and a new request goes out for every answer.
+// The first request (MSC 0, divisor 0) is answered at once with the current count, from which the
+// asking starts.
 #include "support/ServerWitness.h"
 
 #include <cstdlib>
@@ -93,7 +95,7 @@ void ServerWitness::run()
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
 
     bool started = false;
-    uint64_t oldest = 0; // the oldest blank asked for and not yet answered
+    int outstanding = 0;
     uint64_t next = 0; // the next blank to ask for
     xcb_present_notify_msc(m_connection, m_window, 0, 0, 0, 0);
     xcb_flush(m_connection);
@@ -110,17 +112,14 @@ void ServerWitness::run()
                 continue;
             if (!started) {
                 started = true;
-                oldest = next = msc + 1;
+                next = msc + 1;
             } else {
-                uint64_t const asked = oldest + uint32_t(serial - uint32_t(oldest));
-                {
-                    std::lock_guard lock { m_mutex };
-                    m_answers.push_back({ asked, msc, ust });
-                }
-                if (asked >= oldest)
-                    oldest = asked + 1;
+                uint64_t const asked = witnessAskedBlank(next, serial);
+                --outstanding;
+                std::lock_guard lock { m_mutex };
+                m_answers.push_back({ asked, msc, ust });
             }
-            while (next < oldest + kOutstanding)
+            for (; outstanding < kOutstanding; ++outstanding)
                 ask(next++);
             xcb_flush(m_connection);
         }

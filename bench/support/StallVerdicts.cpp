@@ -6,6 +6,8 @@
 
 namespace benchsupport {
 
+uint64_t witnessAskedBlank(uint64_t nextToAsk, uint32_t serial) { return nextToAsk - uint32_t(uint32_t(nextToAsk) - serial); }
+
 std::set<uint64_t> serverStallBlanks(std::vector<WitnessAnswer> const& answers, uint64_t firstMsc, uint64_t endMsc, int64_t mscOffset)
 {
     std::set<uint64_t> stalls;

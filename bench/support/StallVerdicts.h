@@ -25,6 +25,11 @@ struct WitnessAnswer {
     uint64_t ustUs { 0 };
 };
 
+// The blank a witness request asked for, from its serial (the low 32 bits of that blank) and the
+// next blank the witness will ask for: the asked one lies less than 2^32 blanks before it, whatever
+// order the server answered in.
+uint64_t witnessAskedBlank(uint64_t nextToAsk, uint32_t serial);
+
 // The blanks of [firstMsc, endMsc) that the server answered at a later MSC than asked: it was not
 // serving when they came. `mscOffset` is added to the witness's counts to put them on the counter of
 // the blanks looked at (0 for windows on the same screen of one server).

@@ -29,6 +29,18 @@ TEST(ServerStallBlanks, OnlyBlanksAnsweredLaterThanAskedInsideTheRange)
     EXPECT_EQ(serverStallBlanks(answers, 100, 150, 5), (std::set<uint64_t> { 104, 106, 107 }));
 }
 
+TEST(WitnessAskedBlank, ComesFromTheSerialInAnyOrderAndAcrossItsWrap)
+{
+    // Blanks 1000..1015 outstanding, answered out of order.
+    EXPECT_EQ(witnessAskedBlank(1016, 1001), 1001u);
+    EXPECT_EQ(witnessAskedBlank(1016, 1000), 1000u);
+    EXPECT_EQ(witnessAskedBlank(1016, 1015), 1015u);
+    // The serial's 32 bits wrap between the asked blank and the next.
+    uint64_t const wrap = uint64_t(1) << 32;
+    EXPECT_EQ(witnessAskedBlank(3 * wrap + 5, 0xFFFFFFFEu), 3 * wrap - 2);
+    EXPECT_EQ(witnessAskedBlank(3 * wrap + 5, 2), 3 * wrap + 2);
+}
+
 TEST(ServerStallIntervals, RunFromTheAskedBlankToTheAnswer)
 {
     std::vector<WitnessAnswer> const answers { { 10, 10, 50'000 }, { 11, 13, 60'000 } };
