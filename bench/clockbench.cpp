@@ -12,8 +12,9 @@
 //   late_p50_us / p90 / p99   how late the callback ran after its tick's true deadline
 //   skipped                   deadlines the service missed (the machine stalled) and did not make up
 //   ticks                     ticks that reached the callback
-//   wholems_rate_error_pct    the rate error of pacing ticks every whole millisecond of the period
-//                             (PeriodMs), for comparison
+//   computed_wholems_rate_error_pct  not measured: the rate error that pacing ticks every whole
+//                             millisecond of the period (PeriodMs) would give, worked out from the
+//                             period alone, for comparison
 //
 // Usage: korale_clockbench [--hz F]... [--seconds N] [--realtime]
 #include "platform/clock/MonotonicCounter.h"
@@ -104,7 +105,7 @@ void Measure(double hz, double seconds)
     double const period = 1000.0 / hz;
 
     std::printf("hz=%g rate_error_pct=%.5f delivered_rate_error_pct=%.5f late_p50_us=%.1f late_p90_us=%.1f late_p99_us=%.1f "
-                "skipped=%llu ticks=%zu wholems_rate_error_pct=%.3f\n",
+                "skipped=%llu ticks=%zu computed_wholems_rate_error_pct=%.3f\n",
         hz, (scheduleRate / hz - 1) * 100, (deliveredRate / hz - 1) * 100, PercentileUs(late, 0.50), PercentileUs(late, 0.90),
         PercentileUs(late, 0.99), static_cast<unsigned long long>(clock.SkippedTicks()), run.count,
         (period / double(clock.PeriodMs) - 1) * 100);

@@ -8,13 +8,28 @@
 // counts the puts over a window of server time, closes the program and prints one line:
 //   hz             the requested clock
 //   picture        crosshatch or wheel
-//   delivered_pct  puts seen / (hz x seconds of server time)
+//   delivered_pct  puts seen / (hz x seconds of server time): the raw figure
 //   max_gap_ms     the longest time between two puts (server timestamps, whole milliseconds)
-//   stall_gaps     gaps above 20 ms (and above 1.5 periods): the machine stalled (a VM pause, or no core for the program or
-//                  the server); missing_in_stalls estimates the planes they cost, and
-//                  delivered_excl_stalls_pct the delivery with them said apart
-//   stall_ms       the time the stalls held up the puts (each stall gap less one period), to set
-//                  against the hypervisor's steal: steal_pct of all cores over the window
+//   missing        planes that did not come: the expected count less the puts
+//   pauses / pause_ms               the machine's witness: a real-time thread of the bench that
+//                                   sleeps 1 ms at a time saw `pauses` spans of more than 5 ms in
+//                                   which it could not run (`pause_ms` in all); witness_rt=0 says it
+//                                   did not get its real-time priority
+//   missing_in_pauses / delivered_outside_pauses_pct  the planes missing from gaps between puts
+//                                   that overlap such a pause, and the delivery with them said apart
+//   server_stall_blanks             the server's witness: a connection and 1 x 1 window of the
+//                                   bench's own keep a PresentNotifyMSC outstanding for each of the
+//                                   next 16 blanks; a request the server answered at a later MSC than
+//                                   asked is a blank at which it was not serving
+//   missing_in_server_stalls / delivered_outside_server_stalls_pct  the same for gaps that overlap
+//                                   such a stall
+//   delivered_outside_stalls_and_pauses_pct  the delivery with both said apart
+//   own_view_stall_gaps / own_view_delivered_pct  the program's own view, for comparison only:
+//                                   gaps between its puts above 20 ms (and above 1.5 periods) taken
+//                                   for stalls, and the delivery without the planes they lack. A
+//                                   plane the program drops makes such a gap by itself (at 60 Hz a
+//                                   single one does), so this figure hides its own misses
+//   own_view_stall_ms               the time those gaps held up the puts (each less one period)
 //   cpu_pct        the program's CPU time over the window, in % of one core (/proc/<pid>/stat)
 //   server_cpu_pct the X server's, when its process is found by its display argument
 //   clock_cpu_pct / clock_runq_ms  the clock thread's CPU and its time waiting for a core
@@ -33,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -47,6 +63,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "support/MachineTimes.h"
+#include "support/MachineWitness.h"
+#include "support/ServerWitness.h"
+#include "support/StallVerdicts.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -72,6 +93,38 @@ struct Options {
 };
 
 double nowSeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+int64_t monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// An X server timestamp (the low 32 bits of its monotonic milliseconds) received just now, on the
+// witnesses' monotonic clock in nanoseconds.
+int64_t serverTimeNs(uint32_t timestamp)
+{
+    int64_t const nowMs = monotonicNs() / 1'000'000;
+    return (nowMs - int64_t(uint32_t(uint32_t(nowMs) - timestamp))) * 1'000'000;
+}
+
+// The server's blank period in nanoseconds, from the first and last answers it gave on time.
+double witnessPeriodNs(std::vector<benchsupport::WitnessAnswer> const& answers)
+{
+    benchsupport::WitnessAnswer const* first = nullptr;
+    benchsupport::WitnessAnswer const* last = nullptr;
+    for (auto const& answer : answers) {
+        if (answer.answeredMsc != answer.askedMsc)
+            continue;
+        if (!first)
+            first = &answer;
+        last = &answer;
+    }
+    if (!first || last->answeredMsc <= first->answeredMsc)
+        return 0;
+    return double(last->ustUs - first->ustUs) * 1000.0 / double(last->answeredMsc - first->answeredMsc);
+}
 
 [[noreturn]] void fail(std::string const& text)
 {
@@ -165,28 +218,6 @@ std::string readComm(std::string const& dir)
     std::string name;
     std::getline(in, name);
     return name;
-}
-
-struct Machine {
-    long long total { 0 };
-    long long idle { 0 };
-    long long steal { 0 };
-};
-
-Machine readMachine()
-{
-    std::ifstream in("/proc/stat");
-    std::string label;
-    long long values[8] = {};
-    in >> label;
-    for (long long& value : values)
-        in >> value;
-    Machine machine;
-    for (long long value : values)
-        machine.total += value;
-    machine.idle = values[3] + values[4];
-    machine.steal = values[7];
-    return machine;
 }
 
 // The X server of $DISPLAY, found by its command line (an argument ":N"); 0 when not found.
@@ -487,6 +518,12 @@ int main(int argc, char** argv)
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     pid_t const server = findServer();
 
+    // The witnesses watch from before the program starts to after the counting.
+    auto serverWitness = benchsupport::ServerWitness::start();
+    if (!serverWitness)
+        fail("the server witness cannot ask for blanks (no Present extension?)");
+    benchsupport::MachineWitness machineWitness;
+
     Child child = startProgram(program);
     auto stopChild = [&child] {
         kill(child.pid, SIGTERM);
@@ -535,6 +572,7 @@ int main(int argc, char** argv)
 
     // Every damage report ends with a rectangle that has no "more" flag: one per put.
     std::vector<uint32_t> puts;
+    std::vector<int64_t> putsNs; // the same on the witnesses' clock
     bool counting = false;
     double const settleUntil = nowSeconds() + options.settle;
     double windowStart = 0, windowEnd = 0;
@@ -542,7 +580,7 @@ int main(int argc, char** argv)
     uint32_t const spanMs = uint32_t(std::llround(options.seconds * 1000));
     long long cpuStart = 0, serverStart = 0;
     std::map<int, ThreadSample> threadsStart;
-    Machine machineStart;
+    benchsupport::MachineTimes machineStart;
     std::string const statPath = "/proc/" + std::to_string(child.pid) + "/stat";
     std::string const serverStat = "/proc/" + std::to_string(server) + "/stat";
     double const giveUp = settleUntil + options.seconds + 10;
@@ -569,7 +607,7 @@ int main(int argc, char** argv)
                 cpuStart = cpuTicks(statPath);
                 serverStart = server ? cpuTicks(serverStat) : 0;
                 threadsStart = sampleThreads(child.pid);
-                machineStart = readMachine();
+                machineStart = benchsupport::MachineTimes::read();
             }
             if (last && counting) {
                 if (notify->timestamp - firstMs >= spanMs) {
@@ -577,6 +615,7 @@ int main(int argc, char** argv)
                     done = true;
                 } else {
                     puts.push_back(notify->timestamp);
+                    putsNs.push_back(serverTimeNs(notify->timestamp));
                 }
             }
         }
@@ -589,7 +628,9 @@ int main(int argc, char** argv)
     long long const cpuEnd = cpuTicks(statPath);
     long long const serverEnd = server ? cpuTicks(serverStat) : 0;
     std::map<int, ThreadSample> const threadsEnd = sampleThreads(child.pid);
-    Machine const machineEnd = readMachine();
+    benchsupport::MachineTimes const machineEnd = benchsupport::MachineTimes::read();
+    machineWitness.stop();
+    serverWitness->stop();
 
     // Close the main window as a window manager would, so the program ends normally and reports
     // its clock; a program that does not end is terminated.
@@ -612,23 +653,51 @@ int main(int argc, char** argv)
     double const periodMs = 1000.0 / options.hz;
     double const expected = options.hz * options.seconds;
     double maxGap = 0;
-    int stallGaps = 0;
-    double stallMissing = 0;
-    double stallMs = 0;
-    // Above 20 ms, and at slow clocks above one and a half periods, so that an ordinary gap of a
-    // clock below 75 Hz is not taken for a stall.
+    int ownStallGaps = 0;
+    double ownStallMissing = 0;
+    double ownStallMs = 0;
+    // The program's own view: above 20 ms, and at slow clocks above one and a half periods, so that
+    // an ordinary gap of a clock below 75 Hz is not taken for a stall.
     double const stallAbove = std::max(kStallMs, 1.5 * periodMs);
     for (std::size_t i = 1; i < puts.size(); ++i) {
         double const gap = double(puts[i] - puts[i - 1]);
         maxGap = std::max(maxGap, gap);
         if (gap > stallAbove) {
-            ++stallGaps;
-            stallMs += gap - periodMs;
-            stallMissing += std::max(0.0, std::round(gap / periodMs) - 1);
+            ++ownStallGaps;
+            ownStallMs += gap - periodMs;
+            ownStallMissing += std::max(0.0, std::round(gap / periodMs) - 1);
         }
     }
     double const missing = std::max(0.0, expected - double(puts.size()));
-    stallMissing = std::min(stallMissing, missing);
+    ownStallMissing = std::min(ownStallMissing, missing);
+
+    // The witnesses' view: a missing plane is said apart only when its gap overlaps what they saw.
+    std::vector<benchsupport::Interval> const pauses = machineWitness.pauses();
+    double pauseMs = 0;
+    int windowPauses = 0;
+    int64_t const windowBeginNs = putsNs.empty() ? 0 : putsNs.front();
+    int64_t const windowEndNs = putsNs.empty() ? 0 : putsNs.back();
+    for (auto const& pause : pauses) {
+        if (pause.endNs > windowBeginNs && pause.beginNs < windowEndNs) {
+            ++windowPauses;
+            pauseMs += double(pause.endNs - pause.beginNs) / 1e6;
+        }
+    }
+    auto const answers = serverWitness->answers();
+    std::vector<benchsupport::Interval> const serverStalls = benchsupport::serverStallIntervals(answers, witnessPeriodNs(answers));
+    int serverStallBlanks = 0;
+    for (auto const& stall : serverStalls)
+        serverStallBlanks += stall.endNs > windowBeginNs && stall.beginNs < windowEndNs;
+    std::vector<benchsupport::Interval> both = pauses;
+    both.insert(both.end(), serverStalls.begin(), serverStalls.end());
+    double const planePeriodNs = 1e9 / options.hz;
+    auto missingIn = [&](std::vector<benchsupport::Interval> const& intervals) {
+        return std::min(double(benchsupport::missingPlanes(putsNs, planePeriodNs, intervals).inIntervals), missing);
+    };
+    double const missingInPauses = missingIn(pauses);
+    double const missingInServerStalls = missingIn(serverStalls);
+    double const missingInBoth = missingIn(both);
+    auto deliveredWithout = [&](double lost) { return 100.0 * double(puts.size()) / std::max(1.0, expected - lost); };
 
     // The clock thread: the busiest unnamed thread other than the main one.
     int clockThread = 0;
@@ -647,21 +716,27 @@ int main(int argc, char** argv)
 
     long long ticks = -1, skipped = -1;
     parseClockReport(child.stderrText, ticks, skipped);
-    double const machineTotal = double(std::max(1LL, machineEnd.total - machineStart.total));
+    double const machineTotal = double(std::max(1LL, machineEnd.totalTicks - machineStart.totalTicks));
 
-    std::printf("hz=%g picture=%s delivered_pct=%.2f max_gap_ms=%.0f cpu_pct=%.1f stall_gaps=%d missing=%.0f missing_in_stalls=%.0f "
-                "delivered_excl_stalls_pct=%.2f stall_ms=%.0f puts=%zu rate_hz=%.2f server_cpu_pct=",
-        options.hz, options.picture.c_str(), 100.0 * double(puts.size()) / expected, maxGap,
-        elapsed > 0 ? 100.0 * double(cpuEnd - cpuStart) / tick / elapsed : 0.0, stallGaps, missing, stallMissing,
-        100.0 * double(puts.size()) / std::max(1.0, expected - stallMissing), stallMs, puts.size(), double(puts.size()) / options.seconds);
+    std::printf("hz=%g picture=%s delivered_pct=%.2f max_gap_ms=%.0f missing=%.0f pauses=%d pause_ms=%.0f witness_rt=%d "
+                "missing_in_pauses=%.0f delivered_outside_pauses_pct=%.2f server_stall_blanks=%d missing_in_server_stalls=%.0f "
+                "delivered_outside_server_stalls_pct=%.2f delivered_outside_stalls_and_pauses_pct=%.2f own_view_stall_gaps=%d "
+                "own_view_missing_in_stalls=%.0f own_view_delivered_pct=%.2f own_view_stall_ms=%.0f cpu_pct=%.1f puts=%zu rate_hz=%.2f "
+                "server_cpu_pct=",
+        options.hz, options.picture.c_str(), 100.0 * double(puts.size()) / expected, maxGap, missing, windowPauses, pauseMs,
+        machineWitness.scheduling() == benchsupport::MachineWitness::Scheduling::RealTime ? 1 : 0, missingInPauses,
+        deliveredWithout(missingInPauses), serverStallBlanks, missingInServerStalls, deliveredWithout(missingInServerStalls),
+        deliveredWithout(missingInBoth), ownStallGaps, ownStallMissing, deliveredWithout(ownStallMissing), ownStallMs,
+        elapsed > 0 ? 100.0 * double(cpuEnd - cpuStart) / tick / elapsed : 0.0, puts.size(), double(puts.size()) / options.seconds);
     if (server)
         std::printf("%.1f", elapsed > 0 ? 100.0 * double(serverEnd - serverStart) / tick / elapsed : 0.0);
     else
         std::printf("na");
     std::printf(" clock_cpu_pct=%.1f clock_runq_ms=%.1f steal_pct=%.1f steal_ms=%.0f busy_pct=%.1f",
         elapsed > 0 ? 100.0 * double(clockCpu) / tick / elapsed : 0.0, double(clockRunQueue) / 1e6,
-        100.0 * double(machineEnd.steal - machineStart.steal) / machineTotal, 1000.0 * double(machineEnd.steal - machineStart.steal) / tick,
-        100.0 * (1.0 - double(machineEnd.idle - machineStart.idle) / machineTotal));
+        100.0 * double(machineEnd.stealTicks - machineStart.stealTicks) / machineTotal,
+        1000.0 * double(machineEnd.stealTicks - machineStart.stealTicks) / tick,
+        100.0 * (1.0 - double(machineEnd.idleTicks - machineStart.idleTicks) / machineTotal));
     if (ticks >= 0)
         std::printf(" ticks=%lld skipped=%lld\n", ticks, skipped);
     else

@@ -5,25 +5,36 @@
 // precision clock at the blank rate it first measures (with the real-time priority the mode asks
 // for). Then it looks at which blank every plane reached, as the server reported it, and prints
 // one line of key=value pairs:
-//   hz                            the blank rate, fitted over the first ~1.5 s of waits
+//   hz                            the blank rate, fitted over the first ~1.5 s of waits (the fit
+//                                 gives up after 5 s of failing waits: an error, exit status 1)
 //   vblanks                       blanks looked at, from the first one that got a plane
 //   one_plane_pct                 blanks that got exactly one new plane
 //   missed_pct                    blanks that got none (the previous plane stayed on screen)
 //   double_pct                    blanks that got more than one (all but the last were skipped)
 //   late_p50_us / late_p99_us     how long after the server's time of the blank WAIT returned
-//   stall_blanks                  blanks inside a gap of more than 20 ms beyond one period in the
-//                                 server's time line (between two completions) or the clock
-//                                 thread's (between two ticks): this VM stops now and then
-//   one_plane_outside_stalls_pct  one_plane_pct over the blanks that are not stall blanks
+//   failed_waits                  ticks whose WAIT failed: they give no lateness sample
+//   server_stall_blanks           blanks at which the server was not serving, as a witness saw it:
+//                                 a connection and 1 x 1 window of the bench's own keep a
+//                                 PresentNotifyMSC outstanding for each of the next 16 blanks, and a
+//                                 blank whose request the server answered at a later MSC is a stall
+//   one_plane_outside_server_stalls_pct   one_plane_pct over the blanks that are not server stalls
+//   pause_blanks / pauses / pause_ms      the machine's witness: a real-time thread of the bench that
+//                                 sleeps 1 ms at a time saw `pauses` spans of more than 5 ms in which
+//                                 it could not run (`pause_ms` in all); a blank with such a pause in
+//                                 the two periods before it is a pause blank. witness_rt=0 says the
+//                                 thread did not get its real-time priority
+//   one_plane_outside_stalls_and_pauses_pct  one_plane_pct over the blanks that are neither
+//   own_view_stall_blanks / own_view_one_plane_pct  the program's own view, for comparison only:
+//                                 blanks inside a gap of more than 20 ms beyond one period between two
+//                                 of its completions or two of its ticks, and one_plane_pct outside
+//                                 them. Its own misses make such gaps, so this figure hides them
 //   ticks / skipped_ticks         ticks the clock delivered, and deadlines it skipped
 //   wait_next_blank_pct           the reference, from the same run: ticks whose WAIT returned at
 //                                 the blank right after the previous tick's. It is what the clock
 //                                 thread and the server's blanks allow, before any plane is shown:
 //                                 one_plane_pct can only come close to it
 //   steal_ms                      processor time the hypervisor took from this machine during the
-//                                 run (all processors, from /proc/stat): a virtual machine's
-//                                 processor that is not running misses blanks however short the
-//                                 gap, and a gap shorter than 20 ms is not counted as a stall
+//                                 run (all processors, from /proc/stat)
 //
 // Usage: korale_vblankbench [--vblanks N]   (run under Xvfb: xvfb-run -s "-fakescreenfps 144")
 // With VBLANK_DEBUG set, every break in the sequence of completed blanks is listed on stderr.
@@ -33,6 +44,12 @@
 #include "platform/present/X11Presenter.h"
 #include "platform/retrace/X11RetraceDevice.h"
 #include "render/CDlpCanvas.h"
+#include "support/BlankRateFit.h"
+#include "support/MachineTimes.h"
+#include "support/MachineWitness.h"
+#include "support/ServerWitness.h"
+#include "support/StallVerdicts.h"
+#include "support/WaitLateness.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
 
@@ -44,6 +61,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -54,16 +72,19 @@
 
 namespace {
 
+using benchsupport::MachineTimes;
+
 constexpr int kWidth = 732;
 constexpr int kHeight = 398;
 constexpr int64_t kStallNs = 20'000'000;
+constexpr int64_t kNoSample = std::numeric_limits<int64_t>::min();
 
 struct TickLog {
     CDlpCanvas* canvas { nullptr };
     retrace::X11RetraceDevice* device { nullptr };
     std::vector<int64_t> startNs; // preallocated: the tick never allocates
-    std::vector<int64_t> lateUs;
-    std::vector<uint64_t> waitMsc;
+    std::vector<int64_t> lateUs; // kNoSample where the tick's wait failed
+    std::vector<uint64_t> waitMsc; // 0 where the tick's wait failed
     std::atomic<std::size_t> count { 0 }; // read by the main thread for progress
 };
 
@@ -75,9 +96,10 @@ void OnTick(CNbcTimer*, void* context)
     std::size_t const n = log.count.load(std::memory_order_relaxed);
     if (n < log.startNs.size()) {
         auto const blank = log.device->lastBlank();
+        auto const late = benchsupport::waitLatenessUs(blank.ustUs, blank.returnedNs, start);
         log.startNs[n] = start;
-        log.lateUs[n] = blank.returnedNs / 1000 - int64_t(blank.ustUs);
-        log.waitMsc[n] = blank.msc;
+        log.lateUs[n] = late.value_or(kNoSample);
+        log.waitMsc[n] = late ? blank.msc : 0;
         log.count.store(n + 1, std::memory_order_release);
     }
 }
@@ -92,19 +114,18 @@ double percentile(std::vector<int64_t> values, double fraction)
 
 double pct(uint64_t part, uint64_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
 
-// The machine's stolen time so far, in milliseconds: the eighth figure of /proc/stat's "cpu" line,
-// in clock ticks. 0 where there is no such line.
-double stolenMs()
+// How far the witness's blank counter lies behind the presenter's: from an answer the server gave
+// on time and the first completion, whose blanks are (ust difference / period) apart.
+int64_t witnessOffset(
+    std::vector<benchsupport::WitnessAnswer> const& answers, present::X11PresentQueue::Completion const& completion, double periodUs)
 {
-    FILE* stat = std::fopen("/proc/stat", "r");
-    if (!stat)
-        return 0;
-    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
-    int const read
-        = std::fscanf(stat, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait, &irq, &softirq, &steal);
-    std::fclose(stat);
-    long const ticksPerSecond = sysconf(_SC_CLK_TCK);
-    return read == 8 && ticksPerSecond > 0 ? double(steal) * 1000.0 / double(ticksPerSecond) : 0;
+    for (auto const& answer : answers) {
+        if (answer.answeredMsc == answer.askedMsc && answer.ustUs != 0) {
+            double const apart = (double(completion.ustUs) - double(answer.ustUs)) / periodUs;
+            return int64_t(completion.msc) - int64_t(answer.answeredMsc) - std::llround(apart);
+        }
+    }
+    return 0;
 }
 
 }
@@ -152,20 +173,23 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The blank rate: the slope of a least-squares line through (MSC, UST) of about 1.5 s of
-    // waits, so a few late events of a busy server do not decide it.
-    WaitForRetrace(device, handle);
-    auto const first = device.lastBlank();
-    double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0, points = 0;
-    while (device.lastBlank().returnedNs - first.returnedNs < 1'500'000'000) {
-        if (!WaitForRetrace(device, handle))
-            continue;
-        auto const blank = device.lastBlank();
-        double const x = double(blank.msc - first.msc), y = double(blank.ustUs - first.ustUs);
-        sumX += x, sumY += y, sumXX += x * x, sumXY += x * y, points += 1;
+    benchsupport::BlankRateFit const fit {
+        [&]() -> std::optional<benchsupport::FittedBlank> {
+            if (!WaitForRetrace(device, handle))
+                return std::nullopt;
+            auto const blank = device.lastBlank();
+            return benchsupport::FittedBlank { blank.msc, blank.ustUs };
+        },
+        [] { return clocks::MonotonicCounter::nowNs(); },
+    };
+    std::optional<double> const periodUs = fit.periodUs();
+    if (!periodUs || !(*periodUs > 0)) {
+        std::fprintf(stderr,
+            "korale_vblankbench: the blank rate cannot be measured: the waits did not span %.1f s of blanks within %.0f s\n",
+            double(fit.spanNs) / 1e9, double(fit.budgetNs) / 1e9);
+        return 1;
     }
-    double const periodUs = (points * sumXY - sumX * sumY) / (points * sumXX - sumX * sumX);
-    double const hz = 1e6 / periodUs;
+    double const hz = 1e6 / *periodUs;
     double const periodNs = 1e9 / hz;
 
     auto presenter = present::X11Presenter::create(window, 0, 0);
@@ -185,6 +209,14 @@ int main(int argc, char** argv)
     canvas.SetClockHz(hz);
     canvas.RetraceHandle = handle;
 
+    // The witnesses watch from before the first tick to after the last plane.
+    auto serverWitness = benchsupport::ServerWitness::start();
+    if (!serverWitness) {
+        std::fprintf(stderr, "korale_vblankbench: the server witness cannot ask for blanks\n");
+        return 1;
+    }
+    benchsupport::MachineWitness machineWitness;
+
     // What retrace mode does to the clock's thread.
     clocks::ThreadTimerService& timers = clocks::ThreadTimerService::instance();
     timers.setPriority(clocks::TimerPriority::RealTime);
@@ -199,7 +231,7 @@ int main(int argc, char** argv)
     // blank, the ticks would come just after the blanks and every wait would take a whole one.)
     WaitForRetrace(device, handle);
     std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs / 2)));
-    double const stolenBefore = stolenMs();
+    MachineTimes const machineBefore = MachineTimes::read();
     if (!clock.Start(hz, OnTick, &log))
         return 1;
     auto const limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(double(vblanks) / hz * 1.5 + 2.0);
@@ -209,7 +241,11 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     clock.Stop();
     presenter->finish();
-    double const stolen = stolenMs() - stolenBefore;
+    // Let the witness's requests for the blanks looked at all come back.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs * (benchsupport::ServerWitness::kOutstanding + 2))));
+    machineWitness.stop();
+    serverWitness->stop();
+    double const stolen = MachineTimes::ticksToMs(MachineTimes::read().stealTicks - machineBefore.stealTicks);
 
     // Planes per blank, from the first blank that got one.
     if (completions.empty()) {
@@ -223,57 +259,108 @@ int main(int argc, char** argv)
         if (completion.msc >= firstMsc && completion.msc < endMsc)
             ++planes[completion.msc];
 
-    std::set<uint64_t> stalls;
-    // The server's time line: between two completions more than a period + 20 ms apart.
+    // The witnesses' verdicts.
+    auto const answers = serverWitness->answers();
+    int64_t const offset = witnessOffset(answers, completions.front(), *periodUs);
+    std::set<uint64_t> const serverStalls = benchsupport::serverStallBlanks(answers, firstMsc, endMsc, offset);
+    std::set<uint64_t> answered;
+    for (auto const& answer : answers)
+        answered.insert(uint64_t(int64_t(answer.askedMsc) + offset));
+    auto const pauses = machineWitness.pauses();
+    double pauseMs = 0;
+    for (auto const& pause : pauses)
+        pauseMs += double(pause.endNs - pause.beginNs) / 1e6;
+    std::set<uint64_t> const pausedBlanks
+        = benchsupport::pauseBlanks(pauses, firstMsc, endMsc, int64_t(completions.front().ustUs) * 1000, periodNs);
+
+    // The program's own view: between two completions more than a period + 20 ms apart in the
+    // server's time line, or two ticks as far apart in the clock thread's, up to two periods past
+    // the later tick (its WAIT, then the blank its plane goes to).
+    std::set<uint64_t> ownView;
     for (std::size_t i = 1; i < completions.size(); ++i) {
         auto const& a = completions[i - 1];
         auto const& b = completions[i];
         if (b.ustUs > a.ustUs && double(b.ustUs - a.ustUs) * 1000.0 > periodNs + double(kStallNs))
             for (uint64_t msc = a.msc + 1; msc <= b.msc; ++msc)
-                stalls.insert(msc);
+                ownView.insert(msc);
     }
-    // The clock thread's: a gap between two ticks delays the planes of the blanks after it, up to
-    // two periods past the later tick (its WAIT, then the blank its plane goes to).
     double const blankZeroUs = double(completions.front().ustUs);
     auto mscAt = [&](double timeNs) { return int64_t(std::floor((timeNs / 1000.0 - blankZeroUs) * hz / 1e6)) + int64_t(firstMsc); };
     for (std::size_t i = 1; i < log.count.load(std::memory_order_acquire); ++i) {
         if (double(log.startNs[i] - log.startNs[i - 1]) > periodNs + double(kStallNs))
             for (int64_t msc = mscAt(double(log.startNs[i - 1])) + 1; msc <= mscAt(double(log.startNs[i]) + 2 * periodNs); ++msc)
-                stalls.insert(uint64_t(msc));
+                ownView.insert(uint64_t(msc));
     }
 
-    if (std::getenv("VBLANK_DEBUG"))
+    bool const debug = std::getenv("VBLANK_DEBUG") != nullptr;
+    if (debug) {
+        std::size_t late = 0, early = 0;
+        for (auto const& answer : answers) {
+            late += answer.answeredMsc > answer.askedMsc;
+            early += answer.answeredMsc < answer.askedMsc;
+        }
+        std::fprintf(stderr, "witness: %zu answers, %zu late, %zu early, offset %lld\n", answers.size(), late, early, (long long)offset);
+    }
+    if (debug)
         for (std::size_t i = 1; i < completions.size(); ++i)
             if (completions[i].msc != completions[i - 1].msc + 1)
                 std::fprintf(stderr, "i=%zu msc %llu -> %llu ust gap %lld us skipped=%d\n", i, (unsigned long long)completions[i - 1].msc,
                     (unsigned long long)completions[i].msc, (long long)(completions[i].ustUs - completions[i - 1].ustUs),
                     completions[i].skipped);
-    uint64_t one = 0, missed = 0, doubled = 0, stallBlanks = 0, oneOutside = 0, outside = 0;
+    uint64_t one = 0, missed = 0, doubled = 0, unwitnessed = 0;
+    uint64_t outsideServer = 0, oneOutsideServer = 0, outsideBoth = 0, oneOutsideBoth = 0;
+    uint64_t ownViewBlanks = 0, outsideOwn = 0, oneOutsideOwn = 0;
     for (uint64_t msc = firstMsc; msc < endMsc; ++msc) {
         auto const found = planes.find(msc);
         int const count = found == planes.end() ? 0 : found->second;
         one += count == 1;
         missed += count == 0;
         doubled += count > 1;
-        if (stalls.count(msc)) {
-            ++stallBlanks;
-        } else {
-            ++outside;
-            oneOutside += count == 1;
+        unwitnessed += answered.count(msc) == 0;
+        bool const serverStall = serverStalls.count(msc) != 0;
+        bool const pause = pausedBlanks.count(msc) != 0;
+        if (!serverStall) {
+            ++outsideServer;
+            oneOutsideServer += count == 1;
         }
+        if (!serverStall && !pause) {
+            ++outsideBoth;
+            oneOutsideBoth += count == 1;
+        }
+        if (ownView.count(msc)) {
+            ++ownViewBlanks;
+        } else {
+            ++outsideOwn;
+            oneOutsideOwn += count == 1;
+        }
+        if (debug && count != 1)
+            std::fprintf(stderr, "msc %llu planes %d%s%s%s\n", (unsigned long long)msc, count, serverStall ? " server-stall" : "",
+                pause ? " pause" : "", ownView.count(msc) ? " own-view" : "");
     }
     std::size_t const ticks = log.count.load(std::memory_order_acquire);
     uint64_t nextBlankWaits = 0;
     for (std::size_t i = 1; i < ticks; ++i)
-        nextBlankWaits += log.waitMsc[i] == log.waitMsc[i - 1] + 1;
-    std::vector<int64_t> late(log.lateUs.begin(), log.lateUs.begin() + std::ptrdiff_t(ticks));
+        nextBlankWaits += log.waitMsc[i] != 0 && log.waitMsc[i - 1] != 0 && log.waitMsc[i] == log.waitMsc[i - 1] + 1;
+    std::vector<int64_t> late;
+    for (std::size_t i = 0; i < ticks; ++i)
+        if (log.lateUs[i] != kNoSample)
+            late.push_back(log.lateUs[i]);
 
     std::printf(
-        "hz=%.3f vblanks=%llu one_plane_pct=%.2f missed_pct=%.2f double_pct=%.2f late_p50_us=%.0f late_p99_us=%.0f "
-        "stall_blanks=%llu one_plane_outside_stalls_pct=%.2f ticks=%llu skipped_ticks=%llu wait_next_blank_pct=%.2f steal_ms=%.0f\n",
+        "hz=%.3f vblanks=%llu one_plane_pct=%.2f missed_pct=%.2f double_pct=%.2f late_p50_us=%.0f late_p99_us=%.0f failed_waits=%zu "
+        "server_stall_blanks=%zu one_plane_outside_server_stalls_pct=%.2f pause_blanks=%zu pauses=%zu pause_ms=%.0f witness_rt=%d "
+        "one_plane_outside_stalls_and_pauses_pct=%.2f own_view_stall_blanks=%llu own_view_one_plane_pct=%.2f ticks=%llu "
+        "skipped_ticks=%llu wait_next_blank_pct=%.2f steal_ms=%.0f",
         hz, (unsigned long long)vblanks, pct(one, vblanks), pct(missed, vblanks), pct(doubled, vblanks), percentile(late, 0.5),
-        percentile(late, 0.99), (unsigned long long)stallBlanks, pct(oneOutside, outside), (unsigned long long)clock.TickCount(),
-        (unsigned long long)clock.SkippedTicks(), pct(nextBlankWaits, ticks > 1 ? ticks - 1 : 0), stolen);
+        percentile(late, 0.99), ticks - late.size(), serverStalls.size(), pct(oneOutsideServer, outsideServer), pausedBlanks.size(),
+        pauses.size(), pauseMs, machineWitness.scheduling() == benchsupport::MachineWitness::Scheduling::RealTime ? 1 : 0,
+        pct(oneOutsideBoth, outsideBoth), (unsigned long long)ownViewBlanks, pct(oneOutsideOwn, outsideOwn),
+        (unsigned long long)clock.TickCount(), (unsigned long long)clock.SkippedTicks(), pct(nextBlankWaits, ticks > 1 ? ticks - 1 : 0),
+        stolen);
+    // Blanks the server witness never answered for cannot be stalls; say how many there were.
+    if (unwitnessed)
+        std::printf(" unwitnessed_blanks=%llu", (unsigned long long)unwitnessed);
+    std::printf("\n");
     xcb_disconnect(connection);
     return 0;
 }

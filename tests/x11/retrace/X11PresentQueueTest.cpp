@@ -3,13 +3,23 @@
 // showing exactly the last plane, and switching back puts planes at once again.
 #include "platform/present/X11Presenter.h"
 #include "platform/retrace/X11RetraceDevice.h"
+#include "support/MachineWitness.h"
+#include "support/ServerWitness.h"
+#include "support/StallVerdicts.h"
 #include "timing/RetraceDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <pthread.h>
+#include <sched.h>
+#include <set>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace fs = std::filesystem;
@@ -98,26 +108,75 @@ protected:
     std::unique_ptr<present::X11Presenter> presenter;
 };
 
+// Every blank between the first plane's and the last one's gets exactly one plane. The allowance is
+// what witnesses the presenter cannot influence saw during the run: the blanks at which the server
+// stalled or the machine paused. It is a count, not a list: a server that is short of a core for a
+// few milliseconds without a stall the witnesses can see also moves a plane, so a blank that missed
+// its plane outside them is printed with the raw figures, and the count it must stay within is the
+// witnessed one.
 TEST_F(PresentAtBlank, EveryBlankOfASteadyRunGetsOnePlane)
 {
     presenter->setTiming(present::Timing::NextBlank);
+    std::vector<present::X11PresentQueue::Completion> completions;
     std::unique_ptr<raster::Surface> planes[3] = { plane(0x11), plane(0x2200), plane(0x330000) };
     constexpr int kPlanes = 120;
-    for (int i = 0; i < kPlanes; ++i) {
-        WaitForRetrace(*device, handle);
-        ASSERT_TRUE(presenter->present(*planes[i % 3], present::kFullColour, 15, 15));
-    }
+    completions.reserve(2 * kPlanes + 16);
+    presenter->setCompletionLog(&completions);
+    auto serverWitness = benchsupport::ServerWitness::start();
+    ASSERT_TRUE(serverWitness);
+    benchsupport::MachineWitness machineWitness;
+    // On a thread with the real-time priority retrace mode gives the clock thread (where allowed),
+    // so the machine's other loads do not decide which blank a plane reaches.
+    int presented = 0;
+    std::thread clockThread([&] {
+        sched_param const priority { sched_get_priority_max(SCHED_FIFO) - 1 };
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+        for (int i = 0; i < kPlanes; ++i) {
+            WaitForRetrace(*device, handle);
+            presented += presenter->present(*planes[i % 3], present::kFullColour, 15, 15);
+        }
+    });
+    clockThread.join();
+    ASSERT_EQ(presented, kPlanes);
     ASSERT_TRUE(presenter->finish());
     EXPECT_EQ(readPlaneArea(), topDown(*planes[(kPlanes - 1) % 3]));
+    presenter->setCompletionLog(nullptr);
+    // The witness's requests for the last blanks come back within as many periods as it keeps asked.
+    double const periodNs = 1e9 / std::atof(std::getenv("VANTOR_FAKE_FPS"));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs * (benchsupport::ServerWitness::kOutstanding + 2))));
+    serverWitness->stop();
+    machineWitness.stop();
 
     auto const counts = presenter->blankCounts();
     uint64_t const blanks = counts.none + counts.one + counts.more;
-    // Every plane went for a blank and was counted (the last blank is still open). How many blanks
-    // got exactly one depends on this machine's stalls, which korale_vblankbench measures; here it
-    // only has to be most of them, which a plane put at the wrong blank, or not through the
-    // server's blank at all, would not give.
+    // Every plane went for a blank and was counted (the last blank is still open).
     EXPECT_GE(blanks, uint64_t(kPlanes - 2));
-    EXPECT_GE(counts.one, blanks / 2) << "none " << counts.none << " more " << counts.more;
+    ASSERT_FALSE(completions.empty());
+    uint64_t const firstMsc = completions.front().msc;
+    uint64_t const endMsc = completions.back().msc; // the last blank is still open
+    std::map<uint64_t, int> perBlank;
+    for (auto const& completion : completions)
+        ++perBlank[completion.msc];
+    // The witness's window and the test's are on the one screen of one server: the same counter.
+    std::set<uint64_t> const stalls = benchsupport::serverStallBlanks(serverWitness->answers(), firstMsc, endMsc);
+    std::set<uint64_t> const paused
+        = benchsupport::pauseBlanks(machineWitness.pauses(), firstMsc, endMsc, int64_t(completions.front().ustUs) * 1000, periodNs);
+    std::vector<uint64_t> outsideWitness;
+    uint64_t witnessed = 0;
+    for (uint64_t msc = firstMsc; msc < endMsc; ++msc) {
+        bool const excused = stalls.count(msc) || paused.count(msc);
+        witnessed += excused;
+        if (perBlank[msc] != 1 && !excused)
+            outsideWitness.push_back(msc);
+    }
+    std::printf("blanks=%llu one=%llu none=%llu more=%llu server_stall_blanks=%zu pause_blanks=%zu witnessed=%llu\n",
+        (unsigned long long)blanks, (unsigned long long)counts.one, (unsigned long long)counts.none, (unsigned long long)counts.more,
+        stalls.size(), paused.size(), (unsigned long long)witnessed);
+    for (uint64_t msc : outsideWitness)
+        std::printf("blank %llu of %llu got %d planes outside the witnessed ones\n", (unsigned long long)(msc - firstMsc),
+            (unsigned long long)(endMsc - firstMsc), perBlank[msc]);
+    EXPECT_GE(counts.one + witnessed, blanks) << "blanks without exactly one plane: none " << counts.none << ", more " << counts.more
+                                              << "; witnessed " << witnessed;
 
     // Back to immediate puts: the window shows the new plane without waiting for anything.
     presenter->setTiming(present::Timing::Immediate);
