@@ -2,9 +2,9 @@
 // the process and of the calling thread, whether a file exists, where the program lives, and
 // starting a helper program and waiting for it.
 //
-// Priorities are the values of the platform the program was designed on, so the code that saves
-// and restores them can keep them as plain numbers: a priority class (normal 0x20, real-time
-// 0x100) and a thread priority (normal 0, time-critical 15). Setting one is an attempt; callers
+// Priorities are plain numbers, so the code that saves and restores them keeps them as it read
+// them: a priority class (normal 0x20, real-time 0x100) and a thread priority (normal 0,
+// time-critical 15); each implementation maps them onto its system's scheduling. Setting one is an attempt; callers
 // ignore refusals.
 #pragma once
 
