@@ -1,6 +1,7 @@
 # Helpers shared by the folders: how a test executable is registered, and which sources are optimised. Areas are marked by
-# ctest labels only: `unit` (no display, also built under the sanitizers), `gui` (Qt offscreen) and
-# `x11` (under Xvfb), so `ctest -L gui` selects the window tests.
+# ctest labels only: `unit` (no display, also built under the sanitizers), `gui` (Qt offscreen),
+# `x11` (under Xvfb) and `desktop` (the desktop file, metainfo and package), so `ctest -L gui`
+# selects the window tests.
 include(GoogleTest)
 
 # vantor_unit_test(NAME src...): a GoogleTest executable that needs no display.
@@ -12,7 +13,8 @@ function(vantor_unit_test name)
 endfunction()
 
 # Hot loops (the masked copy, the raster row loops) are built with -O3 in every optimised build so
-# they vectorise; a Debug build stays unoptimised throughout, so it debugs the code as written.
+# they vectorise, while the rest of a Release build is -O2; a Debug build stays unoptimised
+# throughout, so it debugs the code as written.
 # The sources are named relative to the calling folder; the property is set where the libraries are
 # defined (src/), since source properties belong to a folder.
 function(vantor_optimise_hot_sources)

@@ -1,5 +1,5 @@
-// Application: the Qt application object, which shows an exception that reaches the event loop in
-// a message box and carries on, as the framework always has.
+// Application: the Qt application object. An exception that reaches the event loop is shown in a
+// message box and the loop carries on, so a command that fails leaves the window running.
 #pragma once
 
 #include <QApplication>

@@ -58,8 +58,8 @@ QuitOnSignal::~QuitOnSignal()
 
 void QuitOnSignal::onPipeReadable()
 {
+    // Every waiting request is taken out of the pipe; which signal sent it makes no difference.
     unsigned char byte = 0;
-    while (::read(g_pipe[0], &byte, 1) == 1)
-        m_received = byte;
+    while (::read(g_pipe[0], &byte, 1) == 1) { }
     QCoreApplication::quit();
 }

@@ -21,12 +21,8 @@ public:
     QuitOnSignal(QuitOnSignal const&) = delete;
     QuitOnSignal& operator=(QuitOnSignal const&) = delete;
 
-    // The signal that ended the loop, 0 while none has come.
-    int received() const { return m_received; }
-
 private:
     void onPipeReadable();
 
     QSocketNotifier* m_notifier { nullptr };
-    int m_received { 0 };
 };

@@ -1,10 +1,9 @@
 // StatusLine: the text of the status bar, built from the values the window holds.
 //
-// Numbers are shown the way the line has always shown them: fixed point with two decimals, the
-// value first expanded to 18 significant digits and then rounded half away from zero on that
-// expansion (so a pulse of exactly 15.625 ms shows 15.63, where printf's exact binary rounding
-// gives 15.62), with the user's decimal separator. Pure functions, so the whole line can be
-// checked as a table.
+// Numbers are shown in fixed point with two decimals, the value first expanded to 18 significant
+// digits and then rounded half away from zero on that expansion (so a pulse of exactly 15.625 ms
+// shows 15.63, where printf's exact binary rounding gives 15.62), with the user's decimal
+// separator. Pure functions, so the whole line can be checked as a table.
 #pragma once
 
 #include <string>

@@ -173,7 +173,6 @@ private:
     std::unique_ptr<present::Presenter> m_presenter;
     std::unique_ptr<message::MessageBoxes> m_ownMessageBoxes;
     std::unique_ptr<retrace::RetraceDevice> m_retraceDevice;
-    bool m_inTabChange { false };
     // Shared pointers so this header need not see the tools' classes.
     std::shared_ptr<tools::Profiler> m_profileTool;
     std::shared_ptr<tools::WindowCapture> m_captureTool;

@@ -66,7 +66,7 @@ ActionRow const kActions[] = {
     // Shift+8 is '*' on most layouts; X11 reports the press as the shifted symbol.
     { "actVRToggle", "Toggle", { shiftCtrl(Qt::Key_8), shiftCtrl(Qt::Key_Asterisk) }, &TMainForm::actVRToggleExecute,
         &TMainForm::actVRToggle, Kept },
-    // Our own view, last, so that the list above stays as it always was.
+    // The pursuit view, last: the entries above keep the order and shortcuts the manual lists.
     { "actPursuit", "Pursuit View", { ctrl(Qt::Key_E) }, &TMainForm::actPursuitExecute, &TMainForm::actPursuit, None },
 };
 

@@ -1,7 +1,7 @@
 // GifWriter: encodes a Surface as a single-frame GIF89a with a 256-entry global colour table.
 //
-// The manual's image is drawn by our own raster layer and kept as GIF, the one format the page's
-// image element has always pointed at. The picture must use at most 256 distinct colours (the
+// The manual's image is drawn by our own raster layer and kept as GIF, the format of the image
+// the page shows as its resource 1001. The picture must use at most 256 distinct colours (the
 // artwork is drawn that way); the table is padded with black to its full 256 entries so every
 // reader sees the same 8-bit table whatever the picture holds. Pixels are LZW-coded with the
 // 12-bit dictionary reset by a clear code whenever it fills.

@@ -22,6 +22,18 @@ constexpr uint32_t kPixelMasks[5] = { 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x
 
 message::StderrMessageBoxes g_stderrBoxes;
 
+// A surface as `info` describes it: its width, and its height, positive for bottom-up rows. A
+// Surface is always one plane of 32-bit pixels without compression, so a header asking for
+// anything else is refused (EINVAL) rather than taken for what it is not.
+std::unique_ptr<raster::Surface> SurfaceFor(BitmapInfoHeader const& info, int& error)
+{
+    if (info.biPlanes != 1 || info.biBitCount != 32 || info.biCompression != 0 || info.biHeight <= 0) {
+        error = EINVAL;
+        return nullptr;
+    }
+    return raster::Surface::create(info.biWidth, info.biHeight, error);
+}
+
 }
 
 int32_t CDlpCanvas::PlaneCounter() { return g_planeCounter; }
@@ -79,14 +91,14 @@ bool CDlpCanvas::SetSurface(int32_t width, int32_t height, present::Presenter* t
     BitmapInfo.biCompression = 0;
 
     int error = 0;
-    Bitmap = raster::Surface::create(Width, Height, error);
+    Bitmap = SurfaceFor(BitmapInfo, error);
     if (!Bitmap) {
         LastError = uint32_t(error);
         ReportSurfaceError();
         return false;
     }
     Bits = Bitmap->bits();
-    SavedBitmap = raster::Surface::create(Width, Height, error);
+    SavedBitmap = SurfaceFor(BitmapInfo, error);
     if (!SavedBitmap) {
         ReleaseSurface();
         LastError = uint32_t(error);

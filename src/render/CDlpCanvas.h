@@ -44,7 +44,8 @@ struct CanvasServices {
     retrace::RetraceDevice* retraceDevice { nullptr };
 };
 
-// The header the back buffer is described by: a bottom-up 32-bit picture without compression.
+// The header the back buffer and the saved frame are made from: a bottom-up 32-bit picture without
+// compression (CDlpCanvas::SetSurface fills it, then makes both surfaces from it).
 struct BitmapInfoHeader {
     uint32_t biSize { 0 };
     int32_t biWidth { 0 };

@@ -1,8 +1,8 @@
 // TestParamRow: one picture's two adjustable parameters, each with its default and limits.
 //
 // The window thread moves the values while clock ticks read them, so every entry is a relaxed
-// atomic. The order of the entries is the order the rows have always had: value, default, min and
-// max of parameter #1, then of parameter #2.
+// atomic. Each row holds value, default, min and max of parameter #1, then the same of parameter
+// #2.
 #pragma once
 
 #include "common/Relaxed.h"
@@ -25,13 +25,13 @@ struct TestParamRow {
         ParamDefault1 = defaultValue;
         ParamMin1 = min;
         ParamMax1 = max;
-        ParamValue1 = defaultValue;
+        ParamValue1 = ParamDefault1.load();
     }
     void reset2(int32_t defaultValue, int32_t min, int32_t max)
     {
         ParamDefault2 = defaultValue;
         ParamMin2 = min;
         ParamMax2 = max;
-        ParamValue2 = defaultValue;
+        ParamValue2 = ParamDefault2.load();
     }
 };

@@ -60,9 +60,9 @@ bool CNbcTimer::Start(double frequency, TimerCallback callback, void* context)
     // 1000 as a single-precision constant, divided in extended precision, rounded to a double.
     long double const exactPeriod = static_cast<long double>(1000.0f) / static_cast<long double>(frequency);
     double const period = static_cast<double>(exactPeriod);
-    // Not in the original arithmetic: at 0 Hz, below 0, for NaN or for a frequency so small that
-    // its period is not a 32-bit number of milliseconds, the conversions below have no defined
-    // result and no timer could honour the period. Refuse before anything is written.
+    // At 0 Hz, below 0, for NaN or for a frequency so small that its period is not a 32-bit number
+    // of milliseconds, the conversions below have no defined result and no timer could honour the
+    // period. Refuse before anything is written.
     if (!(frequency > 0) || !std::isfinite(period) || !(period < 4294967296.0))
         return false;
 

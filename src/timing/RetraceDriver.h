@@ -3,9 +3,9 @@
 // and registers or removes the driver by running the registration tool `regdrv`, found in the
 // current directory or beside the program.
 //
-// Our platform takes the branch the driver's home platform takes for its NT family: the driver
-// is registered by the tool before it can be opened, and opened for reading and writing by name
-// (kRetraceDevicePath). The request codes live with the device interface, which answers them.
+// The driver is registered by the tool before it can be opened, and is opened for reading and
+// writing by name (kRetraceDevicePath). The request codes live with the device interface, which
+// answers them.
 #pragma once
 
 #include "platform/retrace/RetraceDevice.h"

@@ -29,8 +29,9 @@ int32_t Rate(uint32_t steps, uint32_t elapsedMs)
 {
     if (elapsedMs == 0)
         return 0;
-    // Worked in extended precision with 0.001 as an extended constant, as the figure has always
-    // been; for whole numbers of steps and milliseconds it equals steps x 1000 / elapsed.
+    // Worked in extended precision with 0.001 as an extended constant, the arithmetic the report's
+    // figures are defined by; for whole numbers of steps and milliseconds it equals
+    // steps x 1000 / elapsed.
     long double rate = (long double)steps / ((long double)elapsedMs * 0.001L);
     if (rate >= (long double)INT32_MAX)
         return INT32_MAX;

@@ -247,17 +247,18 @@ bool X11Presenter::putPlain()
 
     // Checked puts: the first check waits one round trip, after which the server has finished
     // every chunk, so a failure is known before we return and the fallback cannot outrun the server.
-    std::vector<xcb_void_cookie_t> cookies;
-    cookies.reserve(std::size_t(m_lastHeight) / rowsPerChunk + 1);
+    m_plainChunkSequences.clear();
+    m_plainChunkSequences.reserve(std::size_t(m_lastHeight) / rowsPerChunk + 1);
     for (std::size_t row = 0; row < std::size_t(m_lastHeight); row += rowsPerChunk) {
         std::size_t rows = std::min(rowsPerChunk, std::size_t(m_lastHeight) - row);
         auto const* data = reinterpret_cast<uint8_t const*>(m_plainImage.data() + row * std::size_t(m_lastWidth));
-        cookies.push_back(xcb_put_image_checked(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, uint16_t(m_lastWidth),
-            uint16_t(rows), m_lastX, int16_t(m_lastY + int(row)), 0, m_depth, uint32_t(rows * rowBytes), data));
+        m_plainChunkSequences.push_back(xcb_put_image_checked(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc,
+            uint16_t(m_lastWidth), uint16_t(rows), m_lastX, int16_t(m_lastY + int(row)), 0, m_depth, uint32_t(rows * rowBytes), data)
+                                            .sequence);
     }
     bool ok = true;
-    for (xcb_void_cookie_t cookie : cookies) {
-        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
+    for (unsigned int sequence : m_plainChunkSequences) {
+        if (xcb_generic_error_t* error = xcb_request_check(m_connection, xcb_void_cookie_t { sequence })) {
             std::free(error);
             ok = false;
         }

@@ -67,7 +67,7 @@ public:
     Path path() const { return m_path; }
 
     // NextBlank hands each plane to the server for the next vertical blank (X11PresentQueue,
-    // made on first use); where that cannot be done, planes are put at once as before.
+    // made on first use); where that cannot be done, planes are put at once, as with Immediate.
     void setTiming(Timing timing) override;
     // The blanks that got no new plane, one, or more, since planes first went for the blank.
     X11PresentQueue::BlankCounts blankCounts() const;
@@ -128,8 +128,10 @@ private:
     // Whether the last put reached the window, as far as the server has told us yet.
     bool m_lastPutOk { true };
 
-    // The plain path keeps the converted image here, for the chunks and for repaint().
+    // The plain path keeps the converted image here, for the chunks and for repaint(), and the
+    // sequence numbers of a put's checked chunks; both keep their storage from tick to tick.
     std::vector<uint32_t> m_plainImage;
+    std::vector<unsigned int> m_plainChunkSequences;
 
     // What the last present() drew and where, for repaint().
     int m_lastWidth { 0 };

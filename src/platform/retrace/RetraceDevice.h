@@ -11,8 +11,8 @@
 
 namespace retrace {
 
-// Request codes are built the way the driver's home platform builds device control codes: device
-// type, access, function and transfer method packed into one word.
+// A request code packs device type, access, function and transfer method into one word; the three
+// requests share all but the function number.
 inline constexpr uint32_t kMethodBuffered = 0;
 inline constexpr uint32_t kFileAnyAccess = 0;
 constexpr uint32_t CtlCode(uint32_t deviceType, uint32_t function, uint32_t method, uint32_t access)

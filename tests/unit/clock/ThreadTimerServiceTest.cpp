@@ -1,7 +1,8 @@
 // The real periodic timer service: what it refuses, that it keeps the schedule's count, skips
 // rather than bursts after a stall, joins on kill, and applies the resolution and priority wishes
-// to its threads. No test bounds how soon a tick comes: this machine stalls now and then, so the
-// tests check what holds however late the ticks are (the clock's rate is measured in bench/).
+// to its threads. No test bounds how soon a tick comes: machines, virtual ones above all, stall now
+// and then, so the tests check what holds however late the ticks are (the clock's rate is
+// measured in bench/).
 #include "platform/clock/ThreadTimerService.h"
 #include "platform/clock/MonotonicCounter.h"
 
