@@ -12,7 +12,7 @@
 // period; the clock's schedule absorbs that, the next tick comes late by as much instead of being
 // skipped. Events whose MSC does not grow or whose UST is 0 (a blanked screen sends those) are not
 // blanks: the request is made again for the next MSC, within the same bound.
-#include "platform/retrace/X11RetraceDevice.h"
+#include "platform/x11/X11RetraceDevice.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 // machine) still puts the plane on the blank it was meant for. Until the model exists (the first
 // planes, or after a long pause), the request says "the next blank" (divisor 1, remainder 0) and
 // the server decides which that is.
-#include "platform/present/X11PresentQueue.h"
+#include "platform/x11/X11PresentQueue.h"
 
 #include <cstdlib>
 #include <ctime>
