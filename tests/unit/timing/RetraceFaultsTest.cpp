@@ -4,7 +4,7 @@
 // stopping the clock must not hang behind a wait.
 #include "render/TimerTick.h"
 
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 #include "platform/retrace/RetraceDevice.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"

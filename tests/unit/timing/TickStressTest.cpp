@@ -14,7 +14,7 @@
 // sequence of window actions (default: a fixed seed, printed).
 #include "render/TimerTick.h"
 
-#include "platform/message/RecordingMessageBoxes.h"
+#include "fakes/RecordingMessageBoxes.h"
 #include "platform/present/Presenter.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"

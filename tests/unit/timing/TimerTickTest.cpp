@@ -3,7 +3,7 @@
 // plane of the saved picture, and the plane counter moves with every presentation.
 #include "render/TimerTick.h"
 
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 
