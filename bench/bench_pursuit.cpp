@@ -5,7 +5,7 @@
 // speed of 1200 px/s and a 60 Hz clock: 20 px per plane. BM_PursuitViewFractional moves the eye
 // 1234 px/s, 20.57 px per plane, as a slider mostly leaves it: every box edge then falls inside a
 // pixel and costs the fractions at both ends.
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 #include "render/CDlpCanvas.h"
 #include "render/PursuitModel.h"
 

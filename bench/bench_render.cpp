@@ -6,7 +6,7 @@
 //   at 6 segments is at most 2.5 x the memcpy (it was 5.6 x while every wedge row solved its ellipse
 //   and wedge afresh).
 //   The other pictures' Steps and set-ups, to show where their drawing costs land.
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 #include "platform/present/NullPresenter.h"
 #include "platform/present/PlaneBlit.h"
 #include "render/CDlpCanvas.h"

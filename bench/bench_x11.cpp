@@ -14,7 +14,7 @@
 #include <vector>
 
 #if VANTOR_HAVE_X11
-#include "platform/present/X11Presenter.h"
+#include "platform/x11/X11Presenter.h"
 #include "render/CDlpCanvas.h"
 
 #include <chrono>

@@ -7,7 +7,7 @@ include(GoogleTest)
 # vantor_unit_test(NAME src...): a GoogleTest executable that needs no display.
 function(vantor_unit_test name)
   add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/unit/LeakSuppressions.cpp)
-  target_link_libraries(${name} PRIVATE vantor_core GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE vantor_core vantor_test_fakes GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/unit)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()

@@ -13,9 +13,9 @@
 #include "platform/process/ProcessControl.h"
 #include "platform/retrace/RetraceDevice.h"
 #include "render/CDlpCanvas.h"
+#include "render/TimerTick.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
-#include "timing/TimerTick.h"
 #include "tools/PursuitWindow.h"
 
 #include <QAbstractEventDispatcher>

@@ -6,11 +6,11 @@
 
 #include "app/TMainForm.h"
 
+#include "fakes/FakeProcessControl.h"
+#include "fakes/FakeRetraceDevice.h"
+#include "fakes/MemoryPresenter.h"
+#include "fakes/RecordingMessageBoxes.h"
 #include "platform/display/DisplayFacts.h"
-#include "platform/message/RecordingMessageBoxes.h"
-#include "platform/present/MemoryPresenter.h"
-#include "platform/process/FakeProcessControl.h"
-#include "platform/retrace/FakeRetraceDevice.h"
 
 #include <QStatusBar>
 #include <memory>

@@ -3,8 +3,8 @@
 // a way to make the next Step start a frame, and an optional picture dump for looking at results.
 #pragma once
 
-#include "platform/message/RecordingMessageBoxes.h"
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
+#include "fakes/RecordingMessageBoxes.h"
 #include "render/CDlpCanvas.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The canvas's own behaviour: construction, layout, the plane sequence, the masking pass as seen
 // on the presented frames, surface failures, and the wheel's way around the plane sequence.
 #include "CanvasFixture.h"
-#include "platform/retrace/FakeRetraceDevice.h"
+#include "fakes/FakeRetraceDevice.h"
 
 #include <array>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // drive ticks by hand through the fake service; the last one runs the real service.
 #include "timing/CNbcTimer.h"
 
-#include "platform/clock/FakePerformanceCounter.h"
-#include "platform/clock/FakeTimerService.h"
+#include "fakes/FakePerformanceCounter.h"
+#include "fakes/FakeTimerService.h"
 #include "platform/clock/MonotonicCounter.h"
 
 #include "TestNames.h"

@@ -4,7 +4,7 @@
 // start the program with.
 #include "platform/process/PosixProcessControl.h"
 
-#include "platform/clock/FakeTimerService.h"
+#include "fakes/FakeTimerService.h"
 #include "platform/clock/ThreadScheduling.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // second is not sent, the WAIT request, and the registration tool's command lines.
 #include "timing/RetraceDriver.h"
 
-#include "platform/process/FakeProcessControl.h"
-#include "platform/retrace/FakeRetraceDevice.h"
+#include "fakes/FakeProcessControl.h"
+#include "fakes/FakeRetraceDevice.h"
 #include "platform/retrace/NoRetraceDevice.h"
 
 #include <gtest/gtest.h>

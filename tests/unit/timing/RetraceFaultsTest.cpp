@@ -2,9 +2,9 @@
 // stalls until the bound every wait of the device has and then fails (a monitor that is off or
 // blanked sends no retrace). Either way the canvas must still present every plane it steps, and
 // stopping the clock must not hang behind a wait.
-#include "timing/TimerTick.h"
+#include "render/TimerTick.h"
 
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 #include "platform/retrace/RetraceDevice.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"

@@ -12,9 +12,9 @@
 //
 // The run lasts VANTOR_STRESS_SECONDS seconds (default 2.5); VANTOR_STRESS_SEED picks the
 // sequence of window actions (default: a fixed seed, printed).
-#include "timing/TimerTick.h"
+#include "render/TimerTick.h"
 
-#include "platform/message/RecordingMessageBoxes.h"
+#include "fakes/RecordingMessageBoxes.h"
 #include "platform/present/Presenter.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"

@@ -1,9 +1,9 @@
 // The tick path as the program runs it, with no window: the real timer thread calls TimerTick, the
 // canvas steps the Crosshatch and hands each plane to a presenter. What reaches the presenter is a
 // plane of the saved picture, and the plane counter moves with every presentation.
-#include "timing/TimerTick.h"
+#include "render/TimerTick.h"
 
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 

@@ -5,8 +5,8 @@
 // caller can avoid, so those are counted apart (malloc and its relatives, interposed below) and held
 // to the figures measured under Xvfb. A tick that allocates more than that has gained a path that
 // allocates per plane. Only the ticking thread's calls count, and only inside Run(Step).
-#include "platform/present/X11Presenter.h"
-#include "platform/retrace/X11RetraceDevice.h"
+#include "platform/x11/X11Presenter.h"
+#include "platform/x11/X11RetraceDevice.h"
 #include "render/CDlpCanvas.h"
 #include "timing/RetraceDriver.h"
 

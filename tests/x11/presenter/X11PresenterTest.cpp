@@ -1,6 +1,6 @@
 // X11Presenter against a live X server (run under xvfb-run): the test makes its own windows on its
 // own connection, lets the presenter draw into them and reads every pixel back with GetImage.
-#include "platform/present/X11Presenter.h"
+#include "platform/x11/X11Presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The presenter in retrace mode against Xvfb's fake vertical blank: after each WAIT the plane goes
 // to the server for the next blank, every blank of a steady run gets one plane, the window ends up
 // showing exactly the last plane, and switching back puts planes at once again.
-#include "platform/present/X11Presenter.h"
-#include "platform/retrace/X11RetraceDevice.h"
+#include "platform/x11/X11Presenter.h"
+#include "platform/x11/X11RetraceDevice.h"
 #include "support/MachineWitness.h"
 #include "support/ServerWitness.h"
 #include "support/StallVerdicts.h"

@@ -3,7 +3,7 @@
 // its bound when its window is gone or the blank comes too late (Xvfb at 2 Hz stands for the 1 Hz
 // blank that a real server gives a window that is off-screen; Xvfb itself keeps unmapped windows
 // on its fake blank).
-#include "platform/retrace/X11RetraceDevice.h"
+#include "platform/x11/X11RetraceDevice.h"
 #include "timing/RetraceDriver.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 // with three the waits over 1 ms fell tenfold. A checked put answered by a round trip would block
 // every tick. The price of the deferred completion is that a failed put (the window is gone) is
 // reported one call later.
-#include "platform/present/X11Presenter.h"
+#include "platform/x11/X11Presenter.h"
 
 #include <algorithm>
 #include <bit>

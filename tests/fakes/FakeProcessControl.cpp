@@ -1,5 +1,5 @@
 // FakeProcessControl: records and answers.
-#include "platform/process/FakeProcessControl.h"
+#include "fakes/FakeProcessControl.h"
 
 namespace process {
 

@@ -12,17 +12,15 @@
 // period; the clock's schedule absorbs that, the next tick comes late by as much instead of being
 // skipped. Events whose MSC does not grow or whose UST is 0 (a blanked screen sends those) are not
 // blanks: the request is made again for the next MSC, within the same bound.
-#include "platform/retrace/X11RetraceDevice.h"
+#include "platform/x11/X11RetraceDevice.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <poll.h>
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
 #include "platform/clock/MonotonicCounter.h"
 #include "platform/retrace/BlankNotification.h"
+#include "platform/x11/X11BoundedWait.h"
 
 namespace retrace {
 
@@ -209,41 +207,29 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
     };
     request(target);
 
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_connection, m_events)) {
-            auto const* complete = reinterpret_cast<xcb_present_complete_notify_event_t const*>(event);
-            bool const ours = complete->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY
-                && complete->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && complete->serial == m_serial;
-            uint64_t const msc = complete->msc;
-            uint64_t const ust = complete->ust;
-            std::free(event);
-            if (!ours)
-                continue; // an answer to an earlier request that ran out of time
-            if (target != Target::Now && !isNewBlank(msc, ust, m_haveLast ? std::optional(m_last.msc) : std::nullopt)) {
-                request(Target::Next);
-                continue;
-            }
-            blank = { msc, ust, MonotonicCounter::nowNs() };
-            if (target != Target::Now && ust != 0)
-                measurePeriod(blank);
-            m_last = blank;
-            m_haveLast = true;
-            m_lastFromWait = target == Target::NextForPlane;
-            return true;
+    // Errors of the requests above (the window went away) come on the ordinary queue, which the
+    // wait clears out: the bound decides.
+    auto const take = [&](xcb_generic_event_t* event) {
+        auto const* complete = reinterpret_cast<xcb_present_complete_notify_event_t const*>(event);
+        bool const ours = complete->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY
+            && complete->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && complete->serial == m_serial;
+        if (!ours)
+            return false; // an answer to an earlier request that ran out of time
+        uint64_t const msc = complete->msc;
+        uint64_t const ust = complete->ust;
+        if (target != Target::Now && !isNewBlank(msc, ust, m_haveLast ? std::optional(m_last.msc) : std::nullopt)) {
+            request(Target::Next);
+            return false;
         }
-        // Errors of the requests above (the window went away) come on the ordinary queue; the
-        // bound decides, so they are only cleared out.
-        while (xcb_generic_event_t* other = xcb_poll_for_event(m_connection))
-            std::free(other);
-        if (xcb_connection_has_error(m_connection))
-            return false;
-        int64_t const remaining = deadline - MonotonicCounter::nowNs();
-        if (remaining <= 0)
-            return false;
-        pollfd socket { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
-        timespec const timeout { time_t(remaining / 1'000'000'000), long(remaining % 1'000'000'000) };
-        ppoll(&socket, 1, &timeout, nullptr);
-    }
+        blank = { msc, ust, MonotonicCounter::nowNs() };
+        if (target != Target::Now && ust != 0)
+            measurePeriod(blank);
+        m_last = blank;
+        m_haveLast = true;
+        m_lastFromWait = target == Target::NextForPlane;
+        return true;
+    };
+    return x11::boundedWait(m_connection, m_events, deadline, take);
 }
 
 }

@@ -1,5 +1,5 @@
 // MemoryPresenter: see MemoryPresenter.h.
-#include "platform/present/MemoryPresenter.h"
+#include "fakes/MemoryPresenter.h"
 
 namespace present {
 

@@ -9,12 +9,10 @@
 // machine) still puts the plane on the blank it was meant for. Until the model exists (the first
 // planes, or after a long pause), the request says "the next blank" (divisor 1, remainder 0) and
 // the server decides which that is.
-#include "platform/present/X11PresentQueue.h"
+#include "platform/x11/X11PresentQueue.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <limits>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/present.h>
@@ -23,6 +21,7 @@
 
 #include "platform/clock/MonotonicCounter.h"
 #include "platform/present/PresentQueueRules.h"
+#include "platform/x11/X11BoundedWait.h"
 
 namespace present {
 
@@ -245,25 +244,11 @@ void X11PresentQueue::freePixmaps()
 
 template <typename Done> bool X11PresentQueue::pump(Done done, int64_t deadlineNs)
 {
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_connection, m_events)) {
-            handle(event);
-            std::free(event);
-        }
-        // Errors of our unchecked requests land on the ordinary queue; nothing there is ours to act on.
-        while (xcb_generic_event_t* other = xcb_poll_for_event(m_connection))
-            std::free(other);
-        if (done())
-            return true;
-        if (xcb_connection_has_error(m_connection))
-            return false;
-        int64_t const remaining = deadlineNs - MonotonicCounter::nowNs();
-        if (remaining <= 0)
-            return false;
-        pollfd socket { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
-        timespec const timeout { time_t(remaining / 1'000'000'000), long(remaining % 1'000'000'000) };
-        ppoll(&socket, 1, &timeout, nullptr);
-    }
+    auto const take = [this](xcb_generic_event_t* event) {
+        handle(event);
+        return false; // every event is read; `done` decides
+    };
+    return x11::boundedWait(m_connection, m_events, deadlineNs, take, done);
 }
 
 void X11PresentQueue::handle(void* raw)

@@ -4,7 +4,7 @@
 // The blank is the one after the retrace device's last wait, when the presenter knows the device.
 // When the server cannot do that (no Present, no shared-memory pixmaps), or no pixmap becomes
 // idle in time, the plane is put at once instead: a plane is never dropped for want of a blank.
-#include "platform/present/X11Presenter.h"
+#include "platform/x11/X11Presenter.h"
 
 #include "platform/clock/MonotonicCounter.h"
 

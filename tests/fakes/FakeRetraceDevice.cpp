@@ -1,5 +1,5 @@
 // FakeRetraceDevice: answers from the values the test set and logs what it was sent.
-#include "platform/retrace/FakeRetraceDevice.h"
+#include "fakes/FakeRetraceDevice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -17,7 +17,7 @@
 #include "platform/present/BlankSource.h"
 #include "platform/present/PlaneBlit.h"
 #include "platform/present/Presenter.h"
-#include "platform/present/X11PresentQueue.h"
+#include "platform/x11/X11PresentQueue.h"
 
 #include <atomic>
 #include <cstdint>

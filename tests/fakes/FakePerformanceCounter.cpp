@@ -1,5 +1,5 @@
 // FakePerformanceCounter: answers from the values the test set.
-#include "platform/clock/FakePerformanceCounter.h"
+#include "fakes/FakePerformanceCounter.h"
 
 namespace clocks {
 

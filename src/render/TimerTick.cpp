@@ -1,5 +1,5 @@
 // TimerTick: see TimerTick.h.
-#include "timing/TimerTick.h"
+#include "render/TimerTick.h"
 
 #include "render/CDlpCanvas.h"
 

@@ -1,5 +1,5 @@
 // FakeTimerService: records the calls and delivers ticks when the test asks.
-#include "platform/clock/FakeTimerService.h"
+#include "fakes/FakeTimerService.h"
 
 #include <cmath>
 

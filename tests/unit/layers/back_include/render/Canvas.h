@@ -1,0 +1,2 @@
+// A canvas for the layer check to find included from below.
+#pragma once
