@@ -2,7 +2,6 @@
 // plane sequence. The pictures themselves are in their own files.
 #include "render/CDlpCanvas.h"
 
-#include "platform/message/StderrMessageBoxes.h"
 #include "platform/present/Presenter.h"
 #include "timing/RetraceDriver.h"
 
@@ -13,14 +12,8 @@
 
 namespace {
 
-// Masked presentations so far, for the whole program: the plane sequence carries on across
-// pictures, plane counts and surfaces.
-int32_t g_planeCounter = 0;
-
 constexpr raster::ColorRef kBrushColors[6] = { 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFFFFFF };
 constexpr uint32_t kPixelMasks[5] = { 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF };
-
-message::StderrMessageBoxes g_stderrBoxes;
 
 // A surface as `info` describes it: its width, and its height, positive for bottom-up rows. A
 // Surface is always one plane of 32-bit pixels without compression, so a header asking for
@@ -36,14 +29,11 @@ std::unique_ptr<raster::Surface> SurfaceFor(BitmapInfoHeader const& info, int& e
 
 }
 
-int32_t CDlpCanvas::PlaneCounter() { return g_planeCounter; }
-void CDlpCanvas::SetPlaneCounterForTesting(int32_t value) { g_planeCounter = value; }
-
 CDlpCanvas::CDlpCanvas(CanvasServices services)
     : m_services(services)
 {
     if (!m_services.messageBoxes)
-        m_services.messageBoxes = &g_stderrBoxes;
+        m_services.messageBoxes = &m_stderrBoxes;
     for (int i = 0; i < 6; ++i)
         Brushes[i] = raster::Brush::solid(kBrushColors[i]);
     LastError = 0;
@@ -234,10 +224,10 @@ bool CDlpCanvas::PresentPlane()
         int32_t planes = Planes;
         // Wraps like the 32-bit counter it is, after about three months at 280 Hz, without
         // overflowing a signed int.
-        g_planeCounter = int32_t(uint32_t(g_planeCounter) + 1u);
-        FrameComplete = (g_planeCounter % planes == planes - 1);
+        m_planeCounter = int32_t(uint32_t(m_planeCounter) + 1u);
+        FrameComplete = (m_planeCounter % planes == planes - 1);
         image = SavedBitmap.get();
-        mask = PlaneMask(g_planeCounter);
+        mask = PlaneMask(m_planeCounter);
     }
     int32_t retrace = RetraceHandle;
     if (retrace != -1 && m_services.retraceDevice)

@@ -12,17 +12,17 @@
 #pragma once
 
 #include "common/Relaxed.h"
+#include "platform/message/StderrMessageBoxes.h"
 #include "platform/raster/Painter.h"
 #include "platform/raster/Surface.h"
+#include "render/PictureState.h"
+#include "render/RuntimeRandom.h"
 #include "render/TestAction.h"
 #include "render/TestParamRow.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace message {
-class MessageBoxes;
-}
 namespace present {
 class Presenter;
 }
@@ -81,15 +81,22 @@ public:
 
     bool HasSurface() const { return Bitmap != nullptr; }
 
-    // Masked presentations so far, shared by every canvas of the process and never reset.
-    static int32_t PlaneCounter();
-    static void SetPlaneCounterForTesting(int32_t value);
+    // Masked presentations so far by this canvas, never reset: the plane sequence carries on
+    // across pictures, plane counts and surfaces for as long as the canvas lives.
+    int32_t PlaneCounter() const { return m_planeCounter; }
+    void SetPlaneCounterForTesting(int32_t value) { m_planeCounter = value; }
 
+    // The settings: what the window thread chooses and every tick reads.
     Relaxed<int32_t> Segments;
     Relaxed<int32_t> Planes;
     Relaxed<double> ClockHz;
-    double WheelAngle { 0 };
-    Relaxed<double> WheelDelta;
+    Relaxed<int32_t> CurrentTest;
+    Relaxed<bool> FrameReady;
+    TestParamRow TestParams[kTestCount];
+    Relaxed<int32_t> RetraceHandle;
+
+    // The layout: the drawing area, where its planes go, and the centred square the wheel, its hub
+    // and the rectangle are placed in (ComputeLayout).
     int32_t Width { 0 };
     int32_t Height { 0 };
     int32_t OffsetX { 0 };
@@ -105,22 +112,29 @@ public:
     double Radius { 0 };
     double CenterX { 0 };
     double CenterY { 0 };
-    Relaxed<int32_t> CurrentTest;
-    Relaxed<bool> FrameReady;
-    bool Masking { false };
-    bool FrameComplete { false };
-    TestParamRow TestParams[kTestCount];
-    raster::Brush Brushes[6];
-    uint32_t LastError { 0 };
+
+    // The buffers: the back buffer the pictures draw into, and the copy of the drawn picture
+    // (the saved frame) that masked planes are shown from, with their pixels.
+    BitmapInfoHeader BitmapInfo;
     std::unique_ptr<raster::Surface> Bitmap;
     std::unique_ptr<raster::Painter> MemDC;
-    BitmapInfoHeader BitmapInfo;
     uint32_t* Bits { nullptr };
-    // The copy of the drawn picture that masked planes are shown from, and its pixels.
     std::unique_ptr<raster::Surface> SavedBitmap;
     uint32_t* SavedFrame { nullptr };
+    raster::Brush Brushes[6];
+    uint32_t LastError { 0 };
+
+    // The plane sequence: whether the current picture is shown plane by plane, and whether the
+    // last plane ended a frame (PresentPlane); the counter itself is PlaneCounter().
+    bool Masking { false };
+    bool FrameComplete { false };
+
+    // The pictures' own state, kept across switches between them.
+    double WheelAngle { 0 };
+    Relaxed<double> WheelDelta;
+    PictureState Animation;
+    RuntimeRandom Random;
     char StatusSuffix[64] {};
-    Relaxed<int32_t> RetraceHandle;
 
     // Copies the drawn picture into SavedFrame; the pictures call it right after they draw.
     void SaveFrame();
@@ -139,4 +153,7 @@ private:
     void ReportSurfaceError();
 
     CanvasServices m_services;
+    // Where failure messages go when the services name no message boxes.
+    message::StderrMessageBoxes m_stderrBoxes;
+    int32_t m_planeCounter { 0 };
 };

@@ -1,10 +1,10 @@
-// RuntimeRandom: the one pseudo-random sequence the moving pictures draw from.
+// RuntimeRandom: the pseudo-random sequence the moving pictures draw from.
 //
-// The Rectangle's jumps and the Noise's dots take their numbers from a single process-wide
-// generator, so both pictures together consume one sequence. It is a linear congruential generator
-// over 64 bits (state = state x 22695477 + 1, modulo 2^64) that returns the upper half of the new
-// state with the top bit cleared: integers 0 .. 2^31 - 1. It is never seeded and starts at state 0,
-// so every run of the program shows the same jumps and the same noise.
+// Each canvas owns one, and its Rectangle's jumps and its Noise's dots both take their numbers from
+// it, so the two pictures together consume one sequence. It is a linear congruential generator over
+// 64 bits (state = state x 22695477 + 1, modulo 2^64) that returns the upper half of the new state
+// with the top bit cleared: integers 0 .. 2^31 - 1. It is never seeded and starts at state 0, so
+// every run of the program shows the same jumps and the same noise.
 //
 // Only the pictures' Step draws from it (the clock thread, or the window thread while the clock is
 // stopped), so it needs no lock. The state accessors exist so tests can replay a known position.
@@ -16,9 +16,6 @@ class RuntimeRandom {
 public:
     static constexpr uint64_t kMultiplier = 22695477u;
     static constexpr int32_t kMax = 0x7FFFFFFF;
-
-    // The instance shared by every picture.
-    static RuntimeRandom& instance();
 
     // The next number of the sequence, 0 .. kMax.
     int32_t next()

@@ -202,7 +202,7 @@ PursuitWindow::CanvasState PursuitWindow::ReadCanvas(Copy copy)
     }
     CanvasState state;
     state.ready = canvas.HasSurface() && canvas.FrameReady && canvas.Masking;
-    state.planeCounter = uint32_t(CDlpCanvas::PlaneCounter());
+    state.planeCounter = uint32_t(canvas.PlaneCounter());
     state.planes = canvas.Planes;
     if (state.ready && copy == Copy::Frame) {
         m_model.SetFrame(canvas.SavedFrame, canvas.Width, canvas.Height);

@@ -195,13 +195,13 @@ void ProfilerTest::firstStepLongerThanTheDurationGivesZero()
     tools::Profiler& profiler = h.form->ProfileTool();
     QCOMPARE(profiler.DurationMs, 5000u); // the product's duration
     profiler.TickCount = steppingTicks(0, 5001);
-    int32_t planesBefore = CDlpCanvas::PlaneCounter();
+    int32_t planesBefore = h.form->Canvas->PlaneCounter();
     QStringList lines = profile(h);
     QCOMPARE(lines.mid(0, 6),
         QStringList({ "Wheel     : 0 fps", "Crosshatch: 0 pps", "Scanlines : 0 pps", "Rectangle : 0 pps", "Noise     : 0 pps",
             "Text      : 0 pps" }));
     // One step for each of the five masked pictures, nothing more.
-    QCOMPARE(CDlpCanvas::PlaneCounter() - planesBefore, 5);
+    QCOMPARE(h.form->Canvas->PlaneCounter() - planesBefore, 5);
 }
 
 QTEST_MAIN(ProfilerTest)

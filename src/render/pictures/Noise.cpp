@@ -4,23 +4,15 @@
 // Level is the number of dots in percent of the pixels; dots may land on the same pixel twice. The
 // dots are stored straight into the back buffer's pixels in memory order, one 32-bit store each,
 // rather than through the drawing primitives: a new field at Level 50 is some 145,000 dots. The dot
-// count and frame count are program-wide (PictureState.h); the positions come from the shared
+// count and frame count are the canvas's (PictureState.h); the positions come from the canvas's
 // generator (RuntimeRandom.h), so each run repeats the same fields.
 #include "render/CDlpCanvas.h"
-#include "render/PictureState.h"
-#include "render/RuntimeRandom.h"
 
 #include <cstdio>
 
-namespace picture_state {
-int32_t NoiseDots = 0;
-int32_t NoiseFrames = 0;
-}
-
 void CDlpCanvas::NoiseTest(TestAction action)
 {
-    using namespace picture_state;
-
+    PictureState& state = Animation;
     TestParamRow& row = TestParams[NoiseTestNo];
     switch (action) {
     case TestAction::Reset:
@@ -40,22 +32,25 @@ void CDlpCanvas::NoiseTest(TestAction action)
     if (!FrameReady) {
         FrameReady = true;
         Masking = true;
-        NoiseDots = int32_t(uint32_t(Width) * uint32_t(Height) * uint32_t(int32_t(row.ParamValue1))) / 100;
-        NoiseFrames = 0;
+        state.NoiseDots = int32_t(uint32_t(Width) * uint32_t(Height) * uint32_t(int32_t(row.ParamValue1))) / 100;
+        state.NoiseFrames = 0;
     }
     if (FrameComplete) {
-        int32_t const n = NoiseFrames;
-        NoiseFrames = n + 1;
+        int32_t const n = state.NoiseFrames;
+        state.NoiseFrames = n + 1;
         int32_t const motion = row.ParamValue2;
         if (motion > 0 && n % motion == 0) {
             ClearFrame();
             // Row p / Width, column p mod Width in memory order is simply word p of the buffer.
             uint32_t const area = uint32_t(Width) * uint32_t(Height);
-            RuntimeRandom& random = RuntimeRandom::instance();
-            for (int32_t dot = 0; dot < NoiseDots; ++dot) {
+            // Local copies: the stores into the pixels may alias the canvas's own fields.
+            RuntimeRandom random = Random;
+            int32_t const dots = state.NoiseDots;
+            for (int32_t dot = 0; dot < dots; ++dot) {
                 uint32_t const p = area != 0 ? uint32_t(random.next()) % area : 0;
                 Bits[p] = 0x00FFFFFF;
             }
+            Random = random;
             SaveFrame();
         }
     }

@@ -4,22 +4,11 @@
 // The square starts on the hub square in the middle of the picture and makes its first jump at the
 // first frame boundary after the set-up. A jump that would leave the picture brings it back:
 // vertically to the hub's top, horizontally to the left edge of the centred square. The square's
-// position and frame count are program-wide (PictureState.h); the directions come from the shared
+// position and frame count are the canvas's (PictureState.h); the directions come from the canvas's
 // generator (RuntimeRandom.h), so each run repeats the same walk.
 #include "render/CDlpCanvas.h"
-#include "render/PictureState.h"
-#include "render/RuntimeRandom.h"
 
 #include <cstdio>
-
-namespace picture_state {
-int32_t RectX = 0;
-int32_t RectY = 0;
-int32_t RectSize = 0;
-int32_t RectMaxX = 0;
-int32_t RectMaxY = 0;
-int32_t RectFrames = 0;
-}
 
 namespace {
 
@@ -29,8 +18,7 @@ enum class Jump : int32_t { Up = 0, Down = 1, Left = 2, Right = 3 };
 
 void CDlpCanvas::RectangleTest(TestAction action)
 {
-    using namespace picture_state;
-
+    PictureState& state = Animation;
     TestParamRow& row = TestParams[RectangleTestNo];
     switch (action) {
     case TestAction::Reset:
@@ -50,44 +38,44 @@ void CDlpCanvas::RectangleTest(TestAction action)
         Masking = true;
         MemDC->selectPen(raster::StockPen::Null);
         MemDC->selectBrush(raster::StockBrush::White);
-        RectX = HubLeft;
-        RectY = HubTop;
-        RectSize = Side / 3;
-        RectMaxX = Width - RectSize;
-        RectMaxY = Height - RectSize;
-        RectFrames = 0;
+        state.RectX = HubLeft;
+        state.RectY = HubTop;
+        state.RectSize = Side / 3;
+        state.RectMaxX = Width - state.RectSize;
+        state.RectMaxY = Height - state.RectSize;
+        state.RectFrames = 0;
     }
     if (FrameComplete) {
-        int32_t const n = RectFrames;
-        RectFrames = n + 1;
+        int32_t const n = state.RectFrames;
+        state.RectFrames = n + 1;
         int32_t const motion = row.ParamValue2;
         if (motion > 0 && n % motion == 0) {
             ClearFrame();
             int32_t const delta = row.ParamValue1;
             // 255 numbers folded onto four directions: up, down and left from 64 each, right from 63.
-            switch (Jump((RuntimeRandom::instance().next() % 255) % 4)) {
+            switch (Jump((Random.next() % 255) % 4)) {
             case Jump::Up:
-                RectY -= delta;
-                if (RectY < 1)
-                    RectY = HubTop;
+                state.RectY -= delta;
+                if (state.RectY < 1)
+                    state.RectY = HubTop;
                 break;
             case Jump::Down:
-                RectY += delta;
-                if (RectY > RectMaxY)
-                    RectY = HubTop;
+                state.RectY += delta;
+                if (state.RectY > state.RectMaxY)
+                    state.RectY = HubTop;
                 break;
             case Jump::Left:
-                RectX -= delta;
-                if (RectX < 1)
-                    RectX = SquareLeft;
+                state.RectX -= delta;
+                if (state.RectX < 1)
+                    state.RectX = SquareLeft;
                 break;
             case Jump::Right:
-                RectX += delta;
-                if (RectX > RectMaxX)
-                    RectX = SquareLeft;
+                state.RectX += delta;
+                if (state.RectX > state.RectMaxX)
+                    state.RectX = SquareLeft;
                 break;
             }
-            MemDC->rectangle(RectX, RectY, RectX + RectSize, RectY + RectSize);
+            MemDC->rectangle(state.RectX, state.RectY, state.RectX + state.RectSize, state.RectY + state.RectSize);
             SaveFrame();
         }
     }

@@ -4,22 +4,14 @@
 // A new picture is drawn at the first plane of each frame, so all planes of one frame show the
 // lines at the same place. The lines are drawn where they are and moved afterwards, and a position
 // wraps to 0 only once it exceeds the buffer, so the far edge itself is still drawn once. The line
-// positions are program-wide (PictureState.h) and carry on across picture switches and surfaces.
+// positions are the canvas's (PictureState.h) and carry on across picture switches and surfaces.
 #include "render/CDlpCanvas.h"
-#include "render/PictureState.h"
 
 #include <cstdio>
 
-namespace picture_state {
-int32_t ScanX = 0;
-int32_t ScanY = 0;
-}
-
 void CDlpCanvas::ScanlinesTest(TestAction action)
 {
-    using picture_state::ScanX;
-    using picture_state::ScanY;
-
+    PictureState& state = Animation;
     TestParamRow& row = TestParams[ScanlinesTestNo];
     switch (action) {
     case TestAction::Reset:
@@ -44,16 +36,16 @@ void CDlpCanvas::ScanlinesTest(TestAction action)
         ClearFrame();
         int32_t const velocity = row.ParamValue1;
         raster::Pen const previous = MemDC->selectPen(raster::Pen::solid(row.ParamValue2, 0xFFFFFF));
-        MemDC->moveTo(0, ScanY);
-        MemDC->lineTo(Width, ScanY);
-        ScanY += velocity;
-        if (ScanY > Height)
-            ScanY = 0;
-        MemDC->moveTo(ScanX, 0);
-        MemDC->lineTo(ScanX, Height);
-        ScanX += velocity;
-        if (ScanX > Width)
-            ScanX = 0;
+        MemDC->moveTo(0, state.ScanY);
+        MemDC->lineTo(Width, state.ScanY);
+        state.ScanY += velocity;
+        if (state.ScanY > Height)
+            state.ScanY = 0;
+        MemDC->moveTo(state.ScanX, 0);
+        MemDC->lineTo(state.ScanX, Height);
+        state.ScanX += velocity;
+        if (state.ScanX > Width)
+            state.ScanX = 0;
         MemDC->selectPen(previous);
         SaveFrame();
     }

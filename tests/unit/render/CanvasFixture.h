@@ -120,7 +120,7 @@ public:
     void StartFrameNext()
     {
         int32_t const planes = canvas.Planes;
-        CDlpCanvas::SetPlaneCounterForTesting(planes - 1);
+        canvas.SetPlaneCounterForTesting(planes - 1);
         canvas.FrameComplete = true;
     }
 

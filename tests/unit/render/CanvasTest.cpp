@@ -48,13 +48,13 @@ TEST(Canvas, ConstructionStateAndParameterTable)
         EXPECT_EQ(RowOf(canvas.TestParams[test]), expected[test]) << "row " << test;
 
     // Without a surface a Step of any picture does nothing at all.
-    int32_t const counter = CDlpCanvas::PlaneCounter();
+    int32_t const counter = canvas.PlaneCounter();
     for (int32_t test = 0; test < kTestCount; ++test) {
         canvas.CurrentTest = test;
         canvas.Run(TestAction::Step);
     }
     EXPECT_FALSE(canvas.FrameReady);
-    EXPECT_EQ(CDlpCanvas::PlaneCounter(), counter);
+    EXPECT_EQ(canvas.PlaneCounter(), counter);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -122,13 +122,13 @@ TEST_P(PlaneSequence, ShowsPlanesInOrderAndEndsFrames)
     f.canvas.Planes = c.planes;
     f.canvas.Masking = true;
     f.SetSaved(Picture(64, 32, 0xFFFFFFFFu));
-    CDlpCanvas::SetPlaneCounterForTesting(0);
+    f.canvas.SetPlaneCounterForTesting(0);
     for (std::size_t i = 0; i < c.masks.size(); ++i) {
         f.canvas.PresentPlane();
         EXPECT_EQ(f.Shown(), Picture(64, 32, c.masks[i])) << "presentation " << i + 1;
         EXPECT_EQ(f.canvas.FrameComplete, c.frameComplete[i]) << "presentation " << i + 1;
     }
-    EXPECT_EQ(CDlpCanvas::PlaneCounter(), int32_t(c.masks.size()));
+    EXPECT_EQ(f.canvas.PlaneCounter(), int32_t(c.masks.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaneCounts, PlaneSequence,
@@ -144,10 +144,10 @@ TEST(PlaneSequenceCarryOver, ChangeOfPlanesContinuesFromTheCounter)
     CanvasFixture f(64, 32);
     f.canvas.Masking = true;
     f.SetSaved(Picture(64, 32, kWhite));
-    CDlpCanvas::SetPlaneCounterForTesting(7);
+    f.canvas.SetPlaneCounterForTesting(7);
     f.canvas.Planes = 4;
     f.canvas.PresentPlane();
-    EXPECT_EQ(CDlpCanvas::PlaneCounter(), 8);
+    EXPECT_EQ(f.canvas.PlaneCounter(), 8);
     EXPECT_EQ(f.Shown(), Picture(64, 32, kRed)); // 8 mod 4 = plane 0
     EXPECT_FALSE(f.canvas.FrameComplete);
 }
@@ -159,11 +159,11 @@ TEST(PlaneSequenceCarryOver, CounterWrapsAtItsEnd)
     CanvasFixture f(64, 32);
     f.canvas.Masking = true;
     f.SetSaved(Picture(64, 32, kWhite));
-    CDlpCanvas::SetPlaneCounterForTesting(INT32_MAX);
+    f.canvas.SetPlaneCounterForTesting(INT32_MAX);
     f.canvas.PresentPlane();
-    EXPECT_EQ(CDlpCanvas::PlaneCounter(), INT32_MIN);
+    EXPECT_EQ(f.canvas.PlaneCounter(), INT32_MIN);
     EXPECT_EQ(f.Shown(), Picture(64, 32, kWhite));
-    CDlpCanvas::SetPlaneCounterForTesting(0);
+    f.canvas.SetPlaneCounterForTesting(0);
 }
 
 struct MaskCase {
@@ -191,7 +191,7 @@ TEST_P(RedPicture, IsShownOnlyByPlanesWithRed)
     f.canvas.Planes = c.planes;
     f.canvas.Masking = true;
     f.SetSaved(picture);
-    CDlpCanvas::SetPlaneCounterForTesting(c.counter - 1);
+    f.canvas.SetPlaneCounterForTesting(c.counter - 1);
     f.canvas.PresentPlane();
     EXPECT_EQ(f.Shown(), c.showsRed ? picture : Picture(96, 48));
     // SavedFrame is only read.
@@ -218,7 +218,7 @@ TEST(PlaneSequenceWhite, ShowsEveryColourAndDropsTheFourthByte)
     f.canvas.Planes = 4;
     f.canvas.Masking = true;
     f.SetSaved(picture);
-    CDlpCanvas::SetPlaneCounterForTesting(2);
+    f.canvas.SetPlaneCounterForTesting(2);
     f.canvas.PresentPlane();
     for (uint32_t& word : picture.pixels)
         word &= 0xFFFFFF;
@@ -271,19 +271,19 @@ TEST(WheelAndPlanes, WheelLeavesTheSequenceWhereItStood)
 {
     CanvasFixture f(120, 80);
     f.canvas.SetClockHz(60);
-    CDlpCanvas::SetPlaneCounterForTesting(4);
+    f.canvas.SetPlaneCounterForTesting(4);
     f.canvas.FrameComplete = true;
     f.Select(WheelTestNo);
     f.Step(5);
     EXPECT_EQ(f.presenter.count(), 5);
-    EXPECT_EQ(CDlpCanvas::PlaneCounter(), 4);
+    EXPECT_EQ(f.canvas.PlaneCounter(), 4);
     EXPECT_TRUE(f.canvas.FrameComplete);
     EXPECT_FALSE(f.canvas.Masking);
 
     // A masked picture continues the sequence: counter 5 is the blue plane with 3 planes.
     f.Select(CrosshatchTestNo);
     f.Step();
-    EXPECT_EQ(CDlpCanvas::PlaneCounter(), 5);
+    EXPECT_EQ(f.canvas.PlaneCounter(), 5);
     EXPECT_TRUE(f.canvas.FrameComplete);
 }
 

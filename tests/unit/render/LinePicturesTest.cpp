@@ -1,7 +1,6 @@
 // Crosshatch and Scanlines: where their white lines fall, how the scan lines move and wrap, and
 // that each draws with a pen of its own and gives the previous one back.
 #include "CanvasFixture.h"
-#include "render/PictureState.h"
 
 #include <ostream>
 #include <string>
@@ -116,8 +115,8 @@ protected:
 // gone past the buffer, so y = 398 on a 398-high buffer is still "drawn" (clipped away) once.
 TEST_F(Scanlines, WrapAfterPassingTheEdge)
 {
-    picture_state::ScanX = 728;
-    picture_state::ScanY = 394;
+    f.canvas.Animation.ScanX = 728;
+    f.canvas.Animation.ScanY = 394;
     struct Expected {
         int x, y; // where the frame's lines are
         int nextX, nextY; // where the next frame's will be
@@ -132,31 +131,31 @@ TEST_F(Scanlines, WrapAfterPassingTheEdge)
         if (e.x < 732)
             columns.push_back(e.x);
         EXPECT_EQ(f.Saved(), Lines(732, 398, rows, columns)) << "lines at " << e.x << ", " << e.y;
-        EXPECT_EQ(picture_state::ScanX, e.nextX);
-        EXPECT_EQ(picture_state::ScanY, e.nextY);
+        EXPECT_EQ(f.canvas.Animation.ScanX, e.nextX);
+        EXPECT_EQ(f.canvas.Animation.ScanY, e.nextY);
     }
 }
 
 TEST_F(Scanlines, SetUpKeepsPositionsAndNewVelocityAppliesFromTheNextFrame)
 {
-    picture_state::ScanX = 50;
-    picture_state::ScanY = 100;
+    f.canvas.Animation.ScanX = 50;
+    f.canvas.Animation.ScanY = 100;
     f.StartFrameNext();
     f.Step();
-    EXPECT_EQ(picture_state::ScanY, 102);
-    EXPECT_EQ(picture_state::ScanX, 52);
+    EXPECT_EQ(f.canvas.Animation.ScanY, 102);
+    EXPECT_EQ(f.canvas.Animation.ScanX, 52);
 
     // A parameter command: new value, FrameReady cleared. The set-up only clears the buffer.
     f.canvas.TestParams[ScanlinesTestNo].ParamValue1 = 10;
     f.canvas.FrameReady = false;
     f.canvas.FrameComplete = false;
     f.Step();
-    EXPECT_EQ(picture_state::ScanY, 102);
+    EXPECT_EQ(f.canvas.Animation.ScanY, 102);
     f.StartFrameNext();
     f.Step();
     EXPECT_EQ(f.Saved(), Lines(732, 398, { 102 }, { 52 }));
-    EXPECT_EQ(picture_state::ScanY, 112);
-    EXPECT_EQ(picture_state::ScanX, 62);
+    EXPECT_EQ(f.canvas.Animation.ScanY, 112);
+    EXPECT_EQ(f.canvas.Animation.ScanX, 62);
 }
 
 TEST_F(Scanlines, ThePreviousPenComesBack)
@@ -179,15 +178,15 @@ TEST_P(ScanlinesPace, MoveOncePerFrame)
     f.canvas.TestParams[ScanlinesTestNo].ParamValue2 = 1;
     f.Select(ScanlinesTestNo);
     f.canvas.FrameComplete = false;
-    CDlpCanvas::SetPlaneCounterForTesting(0);
-    picture_state::ScanX = 0;
-    picture_state::ScanY = 20;
+    f.canvas.SetPlaneCounterForTesting(0);
+    f.canvas.Animation.ScanX = 0;
+    f.canvas.Animation.ScanY = 20;
 
     std::vector<int> drawnAt, expected;
     for (int tick = 1; tick <= 12; ++tick) {
-        int32_t const y = picture_state::ScanY;
+        int32_t const y = f.canvas.Animation.ScanY;
         f.Step();
-        if (picture_state::ScanY != y) {
+        if (f.canvas.Animation.ScanY != y) {
             drawnAt.push_back(tick);
             EXPECT_EQ(f.presenter.last().at(120, y), 0xFF0000u) << "tick " << tick;
         }
@@ -204,8 +203,8 @@ TEST(ScanlinesPicture, DumpForViewing)
 {
     CanvasFixture f(732, 398);
     f.Select(ScanlinesTestNo);
-    picture_state::ScanX = 300;
-    picture_state::ScanY = 150;
+    f.canvas.Animation.ScanX = 300;
+    f.canvas.Animation.ScanY = 150;
     f.StartFrameNext();
     f.Step();
     render_test::DumpPicture(f.Saved(), "scanlines");

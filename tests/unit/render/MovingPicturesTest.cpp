@@ -1,8 +1,7 @@
 // Rectangle and Noise: their set-up, where the square jumps, how many dots a field has and where
-// they land, and how often each draws a new picture. Both draw from the shared generator, whose
+// they land, and how often each draws a new picture. Both draw from their canvas's generator, whose
 // state the tests set to choose what comes next.
 #include "CanvasFixture.h"
-#include "render/PictureState.h"
 #include "render/RuntimeRandom.h"
 
 #include <ostream>
@@ -64,8 +63,9 @@ TEST(RectanglePicture, SetUpPutsTheSquareOnTheHub)
     f.Select(RectangleTestNo);
     f.canvas.FrameComplete = false;
     f.Step();
-    using namespace picture_state;
-    EXPECT_EQ((std::vector { RectX, RectY, RectSize, RectMaxX, RectMaxY, RectFrames }), (std::vector { 303, 136, 126, 606, 272, 0 }));
+    PictureState const& s = f.canvas.Animation;
+    EXPECT_EQ(
+        (std::vector { s.RectX, s.RectY, s.RectSize, s.RectMaxX, s.RectMaxY, s.RectFrames }), (std::vector { 303, 136, 126, 606, 272, 0 }));
     EXPECT_EQ(f.canvas.MemDC->pen(), raster::stockPen(raster::StockPen::Null));
     EXPECT_EQ(f.canvas.MemDC->brush(), raster::stockBrush(raster::StockBrush::White));
 }
@@ -97,13 +97,13 @@ TEST_P(RectangleJumps, LeaveThePictureAndComeBack)
     uint64_t const state = StateFor(c.direction);
     bool const horizontal = c.direction == Direction::Left || c.direction == Direction::Right;
     for (int expected : c.positions) {
-        RuntimeRandom::instance().setState(state);
+        f.canvas.Random.setState(state);
         f.StartFrameNext();
         f.Step();
         int const x = horizontal ? expected : 303;
         int const y = horizontal ? 136 : expected;
-        ASSERT_EQ(picture_state::RectX, x);
-        ASSERT_EQ(picture_state::RectY, y);
+        ASSERT_EQ(f.canvas.Animation.RectX, x);
+        ASSERT_EQ(f.canvas.Animation.RectY, y);
         ASSERT_EQ(f.Saved(), Square(732, 398, x, y, kSquareSide)) << "square at " << x << ", " << y;
     }
 }
@@ -139,18 +139,18 @@ TEST_P(RectangleLimits, LandingOnTheLimitStaysOnePastGoesBack)
     f.Select(RectangleTestNo);
     f.canvas.FrameComplete = false;
     f.Step();
-    ASSERT_EQ(picture_state::RectMaxX, 606);
-    ASSERT_EQ(picture_state::RectMaxY, 272);
+    ASSERT_EQ(f.canvas.Animation.RectMaxX, 606);
+    ASSERT_EQ(f.canvas.Animation.RectMaxY, 272);
     bool const horizontal = c.direction == Direction::Left || c.direction == Direction::Right;
-    (horizontal ? picture_state::RectX : picture_state::RectY) = c.from;
+    (horizontal ? f.canvas.Animation.RectX : f.canvas.Animation.RectY) = c.from;
 
-    RuntimeRandom::instance().setState(StateFor(c.direction));
+    f.canvas.Random.setState(StateFor(c.direction));
     f.StartFrameNext();
     f.Step();
     int const x = horizontal ? c.to : 303;
     int const y = horizontal ? 136 : c.to;
-    EXPECT_EQ(picture_state::RectX, x);
-    EXPECT_EQ(picture_state::RectY, y);
+    EXPECT_EQ(f.canvas.Animation.RectX, x);
+    EXPECT_EQ(f.canvas.Animation.RectY, y);
     EXPECT_EQ(f.Saved().at(x, y), kWhite) << "the square's top left corner";
 }
 
@@ -185,14 +185,14 @@ TEST_P(MovingPace, DrawEveryMotionFrames)
     f.canvas.TestParams[c.test].ParamValue2 = c.motion;
     f.Select(c.test);
     f.canvas.FrameComplete = false;
-    CDlpCanvas::SetPlaneCounterForTesting(0);
-    RuntimeRandom::instance().setState(99);
+    f.canvas.SetPlaneCounterForTesting(0);
+    f.canvas.Random.setState(99);
 
     std::vector<int> drawn;
     for (int tick = 1; tick <= 30; ++tick) {
-        uint64_t const before = RuntimeRandom::instance().state();
+        uint64_t const before = f.canvas.Random.state();
         f.Step();
-        if (RuntimeRandom::instance().state() != before)
+        if (f.canvas.Random.state() != before)
             drawn.push_back(tick);
     }
     EXPECT_EQ(drawn, c.drawTicks);
@@ -226,10 +226,10 @@ TEST_P(NoiseField, DotCountAndPlacesInMemoryOrder)
     f.Select(NoiseTestNo);
     f.canvas.FrameComplete = false;
     f.Step();
-    EXPECT_EQ(picture_state::NoiseDots, c.dots);
-    EXPECT_EQ(picture_state::NoiseFrames, 0);
+    EXPECT_EQ(f.canvas.Animation.NoiseDots, c.dots);
+    EXPECT_EQ(f.canvas.Animation.NoiseFrames, 0);
 
-    RuntimeRandom::instance().setState(12345);
+    f.canvas.Random.setState(12345);
     RuntimeRandom replay;
     replay.setState(12345);
     std::vector<uint32_t> expected(732u * 398u, 0);
@@ -239,8 +239,8 @@ TEST_P(NoiseField, DotCountAndPlacesInMemoryOrder)
     f.StartFrameNext();
     f.Step();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), f.canvas.SavedFrame));
-    EXPECT_EQ(RuntimeRandom::instance().state(), replay.state());
-    EXPECT_EQ(picture_state::NoiseFrames, 1);
+    EXPECT_EQ(f.canvas.Random.state(), replay.state());
+    EXPECT_EQ(f.canvas.Animation.NoiseFrames, 1);
     render_test::DumpPicture(f.Saved(), "noise-" + std::to_string(c.level));
 }
 
@@ -252,9 +252,39 @@ TEST(RectanglePicture, DumpForViewing)
     CanvasFixture f(732, 398);
     f.Select(RectangleTestNo);
     f.Step();
-    RuntimeRandom::instance().setState(StateFor(Direction::Right));
+    f.canvas.Random.setState(StateFor(Direction::Right));
     f.StartFrameNext();
     f.Step();
     EXPECT_EQ(f.Saved(), Square(732, 398, 333, 136, kSquareSide));
     render_test::DumpPicture(f.Saved(), "rectangle");
+}
+
+// The Rectangle's jump and the Noise's dots take consecutive numbers of their canvas's one
+// generator; a second canvas's generator, plane counter and picture state stay where they began.
+TEST(MovingPictures, ShareTheirCanvasGeneratorAndNoOtherCanvasState)
+{
+    CanvasFixture a(160, 120);
+    CanvasFixture b(160, 120);
+    a.Select(RectangleTestNo);
+    a.canvas.FrameComplete = false;
+    a.Step();
+    a.StartFrameNext();
+    a.Step();
+    a.Select(NoiseTestNo);
+    a.canvas.FrameComplete = false;
+    a.Step();
+    a.StartFrameNext();
+    a.Step();
+
+    RuntimeRandom replay;
+    for (int32_t i = 0; i < 1 + 160 * 120 * 5 / 100; ++i)
+        replay.next();
+    EXPECT_EQ(a.canvas.Random.state(), replay.state());
+    EXPECT_EQ(a.canvas.Animation.NoiseFrames, 1);
+
+    EXPECT_EQ(b.canvas.Random.state(), 0u);
+    EXPECT_EQ(b.canvas.PlaneCounter(), 0);
+    PictureState const& untouched = b.canvas.Animation;
+    EXPECT_EQ((std::vector { untouched.RectX, untouched.RectY, untouched.RectFrames, untouched.NoiseDots, untouched.NoiseFrames }),
+        (std::vector { 0, 0, 0, 0, 0 }));
 }

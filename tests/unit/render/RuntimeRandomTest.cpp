@@ -65,5 +65,3 @@ TEST(RuntimeRandomSequence, SetStateReplaysAndResultsStayIn31Bits)
         ASSERT_EQ(value, b.next());
     }
 }
-
-TEST(RuntimeRandomSequence, OneInstanceForTheProcess) { EXPECT_EQ(&RuntimeRandom::instance(), &RuntimeRandom::instance()); }

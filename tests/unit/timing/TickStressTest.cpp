@@ -63,8 +63,9 @@ std::array<uint32_t, 3> AllowedMasks(int32_t n)
 // only after the clock has been stopped.
 class SequencePresenter final : public present::Presenter {
 public:
-    SequencePresenter()
-        : m_lastCounter { CDlpCanvas::PlaneCounter() }
+    explicit SequencePresenter(CDlpCanvas const& canvas)
+        : m_canvas { canvas }
+        , m_lastCounter { canvas.PlaneCounter() }
     {
     }
 
@@ -73,7 +74,7 @@ public:
         ++presented;
         if (image.width() <= 0 || image.height() <= 0)
             ++faults;
-        int32_t const counter = CDlpCanvas::PlaneCounter();
+        int32_t const counter = m_canvas.PlaneCounter();
         int32_t const moved = int32_t(uint32_t(counter) - uint32_t(m_lastCounter));
         m_lastCounter = counter;
         if (moved == 0) {
@@ -99,6 +100,7 @@ public:
     long faults { 0 };
 
 private:
+    CDlpCanvas const& m_canvas;
     int32_t m_lastCounter;
 };
 
@@ -239,7 +241,7 @@ TEST(TickStress, WindowActionsRaceTheTimerThreadWithoutLosingThePlaneSequence)
 
     message::RecordingMessageBoxes boxes;
     CDlpCanvas canvas { CanvasServices { &boxes, nullptr } };
-    SequencePresenter presenter;
+    SequencePresenter presenter { canvas };
     ASSERT_TRUE(canvas.SetSurface(200, 120, &presenter, 12, 12));
     CNbcTimer clock;
     WindowThread window { canvas, clock, presenter, seed };

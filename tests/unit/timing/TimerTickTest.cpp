@@ -21,7 +21,7 @@ TEST(TimerTickOnTheTimerThread, PresentsPlanesOfTheSavedPicture)
     ASSERT_TRUE(canvas.SetSurface(64, 48, &presenter, 0, 0));
     canvas.CurrentTest = CrosshatchTestNo;
     canvas.SetClockHz(280);
-    int32_t const counterBefore = CDlpCanvas::PlaneCounter();
+    int32_t const counterBefore = canvas.PlaneCounter();
 
     CNbcTimer clock;
     ASSERT_TRUE(clock.Start(280, TimerTick, &canvas));
@@ -33,9 +33,9 @@ TEST(TimerTickOnTheTimerThread, PresentsPlanesOfTheSavedPicture)
     ASSERT_GE(presenter.count(), 20);
 
     // One presentation per Step; the first Step draws the grid and shows its first plane too.
-    EXPECT_EQ(CDlpCanvas::PlaneCounter() - counterBefore, presenter.count());
+    EXPECT_EQ(canvas.PlaneCounter() - counterBefore, presenter.count());
     present::PresentedFrame const last = presenter.last();
-    uint32_t const mask = canvas.PlaneMask(CDlpCanvas::PlaneCounter());
+    uint32_t const mask = canvas.PlaneMask(canvas.PlaneCounter());
     int lit = 0;
     for (int y = 0; y < last.height; ++y) {
         for (int x = 0; x < last.width; ++x) {

@@ -45,7 +45,7 @@ double read(MainFormHarness& h, Probe probe)
     case Probe::Running:
         return h.running() ? 1 : 0;
     case Probe::PlaneCounter:
-        return CDlpCanvas::PlaneCounter();
+        return h.form->Canvas->PlaneCounter();
     case Probe::ToggleRuns:
         return g_toggleRuns;
     }
@@ -137,7 +137,7 @@ void ShortcutsTest::keyChangesState()
         h.form->RunAction(QStringLiteral("Stop"));
     // Let the layout change reach Qt before the first press.
     QTest::qWait(50);
-    double const planeCounterBefore = CDlpCanvas::PlaneCounter();
+    double const planeCounterBefore = h.form->Canvas->PlaneCounter();
     double const before = read(h, probe);
     g_warnings.clear();
 
