@@ -1,6 +1,6 @@
-// TMainForm: construction, the first idle moment, fitting the surface, the run control and the
-// tick road. The commands, the pop-up menu and the tabs are in TMainFormCommands.cpp; the status
-// line in TMainFormStatus.cpp.
+// TMainForm: construction, the first idle moment, fitting the surface and showing the browser. The
+// commands, the pop-up menu and the tabs are in TMainFormCommands.cpp; the status line in
+// TMainFormStatus.cpp.
 #include "app/TMainForm.h"
 
 #include "app/DrawingArea.h"
@@ -12,10 +12,6 @@
 #include "platform/present/Presenter.h"
 #include "platform/process/ProcessControl.h"
 #include "platform/retrace/RetraceDevice.h"
-#include "render/CDlpCanvas.h"
-#include "render/TimerTick.h"
-#include "timing/CNbcTimer.h"
-#include "timing/RetraceDriver.h"
 #include "tools/PursuitWindow.h"
 
 #include <QAbstractEventDispatcher>
@@ -45,18 +41,7 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
 
     DocumentUrl = QVariant();
 
-    process::ProcessControl& process = *m_platform.process;
-    // The priorities are those of this process and of the window thread, which runs this; every
-    // priority call names them by these handles.
-    ProcessHandle = process.currentProcess();
-    ThreadHandle = process.currentThread();
-    SavedPriorityClass = uint32_t(process.priorityClass(ProcessHandle));
-    SavedThreadPriority = process.threadPriority(ThreadHandle);
-
-    DriverHandle = -1;
     FirstIdlePending = true;
-    // A new user learns from the status line where the menu is; the first pop-up removes the hint.
-    HintText = QString::fromLatin1(kFirstHint);
     PanelInset = PaintBox->borderWidth() + PaintBox->bevelWidth();
 
     Drawing->setGeometry(PanelInset, PanelInset, PaintBox->width() - 2 * PanelInset, PaintBox->height() - 2 * PanelInset);
@@ -68,17 +53,21 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
         m_retraceDevice = m_platform.makeRetraceDevice(window);
     if (m_retraceDevice)
         m_platform.retraceDevice = m_retraceDevice.get();
-
-    RefreshHz = m_platform.display->refreshHz();
-    ClockHz = double(RefreshHz);
-
-    Canvas = std::make_unique<CDlpCanvas>(CanvasServices { m_platform.messageBoxes, m_platform.retraceDevice });
     if (m_platform.makeMessageBoxes)
         m_ownMessageBoxes = m_platform.makeMessageBoxes(this);
-    if (m_platform.timerService && m_platform.counter)
-        Clock = std::make_unique<CNbcTimer>(*m_platform.timerService, *m_platform.counter);
-    else
-        Clock = std::make_unique<CNbcTimer>();
+
+    projector::ProjectorParts parts;
+    parts.presenter = PaintDC;
+    parts.device = m_platform.retraceDevice;
+    parts.process = m_platform.process;
+    parts.canvasMessages = m_platform.messageBoxes;
+    parts.ownMessages = &OwnMessageBoxes();
+    parts.timers = m_platform.timerService;
+    parts.counter = m_platform.counter;
+    parts.refreshHz = m_platform.display->refreshHz();
+    // The priorities the retrace mode restores are read here, on the window thread.
+    m_projector = std::make_unique<projector::Projector>(parts);
+    m_projector->AddObserver(this);
 
     // The idle moment: the event loop is about to wait. The call is queued so that FirstIdle runs
     // as an ordinary event (it may show a message box); after the first, nothing is queued.
@@ -92,14 +81,13 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
 
 TMainForm::~TMainForm()
 {
-    // The pursuit view reads the canvas and the clock: it goes before them. Then the clock: its
-    // thread must be gone before the canvas it draws into.
+    // The pursuit view reads the projector's canvas: it goes first. The projector then stops the
+    // clock before the canvas goes.
     delete Pursuit;
     Pursuit = nullptr;
-    Clock.reset();
-    Canvas.reset();
+    m_projector->RemoveObserver(this);
+    m_projector.reset();
     DocumentUrl.clear();
-    HintText.clear();
 }
 
 void TMainForm::BuildControls()
@@ -156,7 +144,7 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The first fitting is the first idle moment's: the size reports that come while the window is
     // still being built and shown (the one show() sends) would fit the surface a second time.
-    if (Canvas && Clock && !FirstIdlePending)
+    if (m_projector && !FirstIdlePending)
         FormResize();
 }
 
@@ -166,55 +154,34 @@ void TMainForm::FirstIdle()
         return;
     FirstIdlePending = false;
     FormResize();
-    RunAction(QStringLiteral("Stop"));
+    m_projector->Stop();
     ShowBrowser(false);
-    Canvas->CurrentTest = 0;
-    Canvas->FrameReady = false;
-    RunAction(QStringLiteral("Start"));
-    std::optional<std::string> tool = FindRetraceTool(*m_platform.process);
-    bool toolPresent = tool.has_value();
-    RetraceTool = tool.value_or(std::string());
-    mitVRetrace->menuAction()->setVisible(toolPresent);
-    if (toolPresent)
-        actVRInstallExecute(-1);
+    m_projector->Select(0);
+    m_projector->FindRetraceTool();
+    ApplyMarks(MarksScope::Visibility);
+    if (m_projector->Retrace().State() != projector::RetraceState::Absent)
+        m_projector->Install(projector::InstallKind::Silent);
 }
 
 void TMainForm::FormResize()
 {
-    if (!Canvas || !Clock)
+    if (!m_projector)
         return;
-    Clock->Suspended = true;
-    Clock->WaitForTickInProgress();
     int width = PaintBox->width() - 2 * PanelInset;
     int height = PaintBox->height() - 2 * PanelInset;
+    auto hold = m_projector->HoldTicks();
     Drawing->setGeometry(PanelInset, PanelInset, std::max(width, 0), std::max(height, 0));
-    Canvas->SetSurface(width, height, PaintDC, PanelInset, PanelInset);
-    Clock->Suspended = false;
+    m_projector->Fit(width, height, PanelInset, PanelInset);
 }
 
-void TMainForm::actStartExecute()
+void TMainForm::ProjectorChanged(projector::Change change)
 {
-    if (Clock->TimerId != 0)
-        return;
-    Canvas->ClearFrame();
-    Canvas->SetClockHz(ClockHz);
-    Clock->Start(ClockHz, TimerTick, Canvas.get());
-    UpdateStatus();
-}
-
-void TMainForm::actStopExecute()
-{
-    if (Clock->TimerId == 0)
-        return;
-    Clock->Stop();
-    repaint();
-    Canvas->Run(TestAction::Step);
-}
-
-void TMainForm::actForwardExecute()
-{
-    if (Clock->TimerId == 0)
-        Canvas->Run(TestAction::Step);
+    // The window repaints between the clock's stop and the stopped picture's next plane; every
+    // other change shows in the status line.
+    if (change == projector::Change::Stopped)
+        repaint();
+    else
+        UpdateStatus();
 }
 
 QAction* TMainForm::FindAction(QString const& word) const
@@ -239,7 +206,7 @@ void TMainForm::OnDrawingExposed()
 {
     // While the clock runs the next tick repaints anyway; while it is stopped, show the last
     // plane again. Either way only one thread presents at a time.
-    if (Clock && Clock->TimerId == 0 && PaintDC)
+    if (m_projector && !m_projector->Running() && PaintDC)
         PaintDC->repaint();
 }
 

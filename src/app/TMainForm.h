@@ -1,14 +1,17 @@
-// TMainForm: the one main window. It owns the renderer (CDlpCanvas) and the precision clock
-// (CNbcTimer), fits the back buffer to the drawing panel at the first idle moment, and holds the
-// commands: the run control (Start, Stop, Forward), the clock, segment and parameter commands, the
-// pop-up menu, the tabs and the status line.
+// TMainForm: the one main window. It shows the projector (projector/Projector.h), which owns the
+// canvas, the clock, the rate, the wheel layout, the picture and the retrace mode: the window builds
+// its actions, keys and pop-up menu from the core's command table and turns them into the
+// projector's verbs, fits the back buffer to the drawing panel at the first idle moment, and shows
+// the status line whenever the projector says something changed. It keeps widgets, never state.
 //
 // Every tick goes from the clock thread straight to the canvas and through the presenter into the
 // drawing area's native window: no event is posted and no widget repaints for a tick. Everything
-// else here runs on the window thread. The clock is destroyed before the canvas.
+// else here runs on the window thread.
 #pragma once
 
 #include "app/MainFormPlatform.h"
+#include "projector/Commands.h"
+#include "projector/Projector.h"
 #include "tools/DocumentationView.h"
 
 #include <QList>
@@ -23,8 +26,6 @@ class QAction;
 class QMenu;
 class QStatusBar;
 class QTabBar;
-class CDlpCanvas;
-class CNbcTimer;
 class DrawingArea;
 class PaintPanel;
 class PursuitWindow;
@@ -34,7 +35,7 @@ class Profiler;
 class WindowCapture;
 }
 
-class TMainForm final : public QWidget {
+class TMainForm final : public QWidget, private projector::ProjectorObserver {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 764;
@@ -42,8 +43,6 @@ public:
     // The tabs: one per picture, in picture order, then the documentation page.
     static constexpr int kDocumentationTab = 6;
     static constexpr int kTabCount = kDocumentationTab + 1;
-    // The status line's hint until the first pop-up: it tells a new user where the menu is.
-    static constexpr char const* kFirstHint = "(RIGHT-CLICK FOR OPTIONS)";
 
     explicit TMainForm(MainFormPlatform platform, QWidget* owner = nullptr);
     ~TMainForm() override;
@@ -54,23 +53,15 @@ public:
     void UpdateStatus();
     void ShowBrowser(bool show);
 
+    // The program's behaviour; the handlers below are each a line that calls it.
+    projector::Projector& Projector() { return *m_projector; }
+    projector::Projector const& Projector() const { return *m_projector; }
+
     // Fields, in their order of construction.
-    intptr_t ProcessHandle { 0 };
-    intptr_t ThreadHandle { 0 };
-    uint32_t SavedPriorityClass { 0 };
-    int32_t SavedThreadPriority { 0 };
-    int32_t DriverHandle { -1 };
     bool FirstIdlePending { true };
-    QString HintText;
     int32_t PanelInset { 0 };
     present::Presenter* PaintDC { nullptr };
-    int32_t RefreshHz { 0 };
-    double ClockHz { 0 };
-    std::unique_ptr<CDlpCanvas> Canvas;
-    std::unique_ptr<CNbcTimer> Clock;
     QVariant DocumentUrl;
-    // Where the first idle step found the registration tool; the retrace commands start it from there.
-    std::string RetraceTool;
 
     // Controls.
     TabControl* TabsPanel { nullptr };
@@ -83,38 +74,11 @@ public:
     QMenu* pupMain { nullptr };
     QMenu* mitVRetrace { nullptr };
 
-    // The action list, in its order, and each action by name.
+    // The action list, in the command table's order; FindAction looks actions up by name.
     QList<QAction*> ActionList;
-    QAction* actStart { nullptr };
-    QAction* actStop { nullptr };
-    QAction* actForward { nullptr };
-    QAction* actClkMin { nullptr };
-    QAction* actClkRst { nullptr };
-    QAction* actClkDbl { nullptr };
-    QAction* actClkDec { nullptr };
-    QAction* actClkInc { nullptr };
-    QAction* actClkFine { nullptr };
-    QAction* actSeg3 { nullptr };
-    QAction* actSeg4 { nullptr };
-    QAction* actSeg5 { nullptr };
-    QAction* actSeg6 { nullptr };
-    QAction* actVar1Inc { nullptr };
-    QAction* actVar1Dec { nullptr };
-    QAction* actVar2Inc { nullptr };
-    QAction* actVar2Dec { nullptr };
-    QAction* actCapture { nullptr };
-    QAction* actProfile { nullptr };
-    QAction* actVRInstall { nullptr };
-    QAction* actVRUninstall { nullptr };
-    QAction* actVRToggle { nullptr };
-    QAction* actPursuit { nullptr };
 
     // The pursuit view, once opened; it follows every UpdateStatus.
     PursuitWindow* Pursuit { nullptr };
-
-    // How an action's check mark behaves: none; kept (set only where the commands say, not flipped
-    // by choosing the item); or flipped by every use before the handler runs.
-    enum class Mark { None, Kept, AutoCheck };
 
     // The Profile and Capture commands' tools, made on first use (TMainFormTools.cpp).
     tools::Profiler& ProfileTool();
@@ -142,11 +106,9 @@ public slots:
     void actVar2DecExecute();
     void actCaptureExecute();
     void actProfileExecute();
-    void actVRInstallExecute(intptr_t sender = 0);
+    void actVRInstallExecute();
     void actVRUninstallExecute();
     void actVRToggleExecute();
-    // Install as chosen by the user (not the silent attempt at start-up).
-    void actVRInstallChosen() { actVRInstallExecute(0); }
     void actPursuitExecute();
     void pupMainPopup();
     void TabsChange(int index);
@@ -160,11 +122,11 @@ private:
     void BuildControls();
     void BuildActions();
     void BuildMenu();
-    void ChangeClock(double hz);
-    void SetSegments(int32_t segments, int32_t planes);
-    enum class Param { First, Second };
-    enum class Direction { Up, Down };
-    void ChangeParam(Param param, Direction direction);
+    void ProjectorChanged(projector::Change change) override;
+    // Runs a command of the core's table: its projector verb, or the tool the window owns for it.
+    void Perform(projector::Command const& command);
+    enum class MarksScope { Visibility, Everything };
+    void ApplyMarks(MarksScope scope);
     void OnDrawingExposed();
     // Shows the window's own messages: owned by the window where the platform makes such boxes.
     message::MessageBoxes& OwnMessageBoxes();
@@ -173,6 +135,7 @@ private:
     std::unique_ptr<present::Presenter> m_presenter;
     std::unique_ptr<message::MessageBoxes> m_ownMessageBoxes;
     std::unique_ptr<retrace::RetraceDevice> m_retraceDevice;
+    std::unique_ptr<projector::Projector> m_projector;
     // Shared pointers so this header need not see the tools' classes.
     std::shared_ptr<tools::Profiler> m_profileTool;
     std::shared_ptr<tools::WindowCapture> m_captureTool;

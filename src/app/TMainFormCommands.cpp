@@ -1,13 +1,7 @@
-// TMainForm commands: the action list with its shortcuts, the pop-up menu and its marks, the
-// clock, segment and parameter commands and the tab change.
-//
-// Every command that changes the clock frequency or the picture follows the restart pattern: run
-// "Stop", change the value, run "Start". Segment and parameter commands change the canvas while
-// ticks go on; the canvas reads them at its next Step.
+// TMainForm commands: the actions, keys and pop-up menu built from the core's command table, the
+// marks the menu shows, and the handlers, each a line that calls the projector.
 #include "app/TMainForm.h"
 
-#include "render/CDlpCanvas.h"
-#include "timing/CNbcTimer.h"
 #include "tools/Profiler.h"
 #include "tools/PursuitWindow.h"
 #include "tools/WindowCapture.h"
@@ -17,58 +11,74 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
-#include <cmath>
 
 namespace {
 
-constexpr QKeyCombination kNoKey {};
-constexpr QKeyCombination ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
-constexpr QKeyCombination shiftCtrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key); }
+using projector::Key;
+using projector::Modifiers;
 
-// One line per action, in the order of the action list. Each shortcut a layout can produce is listed
-// once, and no key press matches two entries: on X11 one press reaches Qt as every combination the
-// layout allows (Ctrl+Shift+= also as Ctrl++), and two matching entries make the press ambiguous, so
-// that it runs nothing. Decrease and Increase are the main keyboard's minus key and the key that
-// carries = and + (on a German layout an unshifted +).
-struct ActionRow {
-    char const* name;
-    char const* caption;
-    QKeyCombination keys[2];
-    void (TMainForm::*handler)();
-    QAction* TMainForm::*field;
-    TMainForm::Mark mark;
-};
+Qt::Key qtKey(Key key)
+{
+    switch (key) {
+    case Key::None:
+        return Qt::Key_unknown;
+    case Key::F5:
+        return Qt::Key_F5;
+    case Key::F6:
+        return Qt::Key_F6;
+    case Key::F7:
+        return Qt::Key_F7;
+    case Key::D0:
+        return Qt::Key_0;
+    case Key::D3:
+        return Qt::Key_3;
+    case Key::D4:
+        return Qt::Key_4;
+    case Key::D5:
+        return Qt::Key_5;
+    case Key::D6:
+        return Qt::Key_6;
+    case Key::D7:
+        return Qt::Key_7;
+    case Key::D8:
+        return Qt::Key_8;
+    case Key::D9:
+        return Qt::Key_9;
+    case Key::Minus:
+        return Qt::Key_Minus;
+    case Key::Equal:
+        return Qt::Key_Equal;
+    case Key::Plus:
+        return Qt::Key_Plus;
+    case Key::Asterisk:
+        return Qt::Key_Asterisk;
+    case Key::Left:
+        return Qt::Key_Left;
+    case Key::Right:
+        return Qt::Key_Right;
+    case Key::Up:
+        return Qt::Key_Up;
+    case Key::Down:
+        return Qt::Key_Down;
+    case Key::C:
+        return Qt::Key_C;
+    case Key::E:
+        return Qt::Key_E;
+    case Key::P:
+        return Qt::Key_P;
+    }
+    return Qt::Key_unknown;
+}
 
-using enum TMainForm::Mark;
-
-ActionRow const kActions[] = {
-    { "actStart", "Start", { Qt::Key_F7 }, &TMainForm::actStartExecute, &TMainForm::actStart, None },
-    { "actStop", "Stop", { Qt::Key_F5 }, &TMainForm::actStopExecute, &TMainForm::actStop, None },
-    { "actForward", "Forward", { Qt::Key_F6 }, &TMainForm::actForwardExecute, &TMainForm::actForward, None },
-    { "actClkMin", "Minimize", { ctrl(Qt::Key_7) }, &TMainForm::actClkMinExecute, &TMainForm::actClkMin, None },
-    { "actClkRst", "VSync", { ctrl(Qt::Key_8) }, &TMainForm::actClkRstExecute, &TMainForm::actClkRst, Kept },
-    { "actClkDbl", "Double", { ctrl(Qt::Key_9) }, &TMainForm::actClkDblExecute, &TMainForm::actClkDbl, None },
-    { "actClkDec", "Decrease", { ctrl(Qt::Key_Minus) }, &TMainForm::actClkDecExecute, &TMainForm::actClkDec, None },
-    { "actClkInc", "Increase", { ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus) }, &TMainForm::actClkIncExecute, &TMainForm::actClkInc, None },
-    { "actClkFine", "Fine-tune", { ctrl(Qt::Key_0) }, &TMainForm::actClkFineExecute, &TMainForm::actClkFine, AutoCheck },
-    { "actSeg3", "[3]", { ctrl(Qt::Key_3) }, &TMainForm::actSeg3Execute, &TMainForm::actSeg3, Kept },
-    { "actSeg4", "[4]", { ctrl(Qt::Key_4) }, &TMainForm::actSeg4Execute, &TMainForm::actSeg4, Kept },
-    { "actSeg5", "[5]", { ctrl(Qt::Key_5) }, &TMainForm::actSeg5Execute, &TMainForm::actSeg5, Kept },
-    { "actSeg6", "[6]", { ctrl(Qt::Key_6) }, &TMainForm::actSeg6Execute, &TMainForm::actSeg6, Kept },
-    { "actVar1Inc", "#1 Increase", { ctrl(Qt::Key_Right) }, &TMainForm::actVar1IncExecute, &TMainForm::actVar1Inc, None },
-    { "actVar1Dec", "#1 Decrease", { ctrl(Qt::Key_Left) }, &TMainForm::actVar1DecExecute, &TMainForm::actVar1Dec, None },
-    { "actVar2Inc", "#2 Increase", { ctrl(Qt::Key_Up) }, &TMainForm::actVar2IncExecute, &TMainForm::actVar2Inc, None },
-    { "actVar2Dec", "#2 Decrease", { ctrl(Qt::Key_Down) }, &TMainForm::actVar2DecExecute, &TMainForm::actVar2Dec, None },
-    { "actCapture", "Capture", { ctrl(Qt::Key_C) }, &TMainForm::actCaptureExecute, &TMainForm::actCapture, None },
-    { "actProfile", "Profile", { ctrl(Qt::Key_P) }, &TMainForm::actProfileExecute, &TMainForm::actProfile, None },
-    { "actVRInstall", "Install", { kNoKey }, &TMainForm::actVRInstallChosen, &TMainForm::actVRInstall, None },
-    { "actVRUninstall", "Uninstall", { kNoKey }, &TMainForm::actVRUninstallExecute, &TMainForm::actVRUninstall, None },
-    // Shift+8 is '*' on most layouts; X11 reports the press as the shifted symbol.
-    { "actVRToggle", "Toggle", { shiftCtrl(Qt::Key_8), shiftCtrl(Qt::Key_Asterisk) }, &TMainForm::actVRToggleExecute,
-        &TMainForm::actVRToggle, Kept },
-    // The pursuit view, last: the entries above keep the order and shortcuts the manual lists.
-    { "actPursuit", "Pursuit View", { ctrl(Qt::Key_E) }, &TMainForm::actPursuitExecute, &TMainForm::actPursuit, None },
-};
+QKeySequence qtShortcut(projector::Shortcut shortcut)
+{
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (shortcut.modifiers == Modifiers::Ctrl)
+        modifiers = Qt::ControlModifier;
+    else if (shortcut.modifiers == Modifiers::CtrlShift)
+        modifiers = Qt::ControlModifier | Qt::ShiftModifier;
+    return QKeySequence(QKeyCombination(modifiers, qtKey(shortcut.key)));
+}
 
 // Keypad keys are other keys than the main keyboard's digits, minus and plus, even though Qt reports
 // them with the same key codes: Ctrl with the keypad's minus must not change the clock. The keypad's
@@ -98,70 +108,136 @@ bool isKeypadSymbol(QKeyEvent const& key)
 
 void TMainForm::BuildActions()
 {
-    for (ActionRow const& row : kActions) {
-        auto* action = new QAction(QString::fromLatin1(row.caption), this);
-        action->setObjectName(QString::fromLatin1(row.name));
+    for (projector::Command const& command : projector::Commands()) {
+        auto* action = new QAction(QString::fromLatin1(command.caption), this);
+        action->setObjectName(QStringLiteral("act") + QString::fromLatin1(command.name));
         action->setShortcutContext(Qt::WindowShortcut);
         QList<QKeySequence> shortcuts;
-        for (QKeyCombination key : row.keys) {
-            if (key != kNoKey)
-                shortcuts << QKeySequence(key);
+        for (projector::Shortcut key : command.keys) {
+            if (key.key != Key::None)
+                shortcuts << qtShortcut(key);
         }
         action->setShortcuts(shortcuts);
-        action->setCheckable(row.mark != Mark::None);
-        connect(action, &QAction::triggered, this, [this, action, handler = row.handler, mark = row.mark](bool checked) {
+        action->setCheckable(command.mark != projector::Mark::None);
+        connect(action, &QAction::triggered, this, [this, action, &command](bool checked) {
             // Check marks are set where the commands say (the pop-up, Fine-tune); choosing a marked
             // item must not flip its mark on the way.
-            if (mark == Mark::Kept)
+            if (command.mark == projector::Mark::Kept)
                 action->setChecked(!checked);
-            (this->*handler)();
+            Perform(command);
         });
         addAction(action);
         ActionList.append(action);
-        this->*row.field = action;
     }
     // The keypad filter sees every key before the shortcuts do, whichever widget has the focus.
     qApp->installEventFilter(this);
+}
+
+void TMainForm::Perform(projector::Command const& command)
+{
+    if (command.run) {
+        command.run(*m_projector);
+        return;
+    }
+    switch (command.tool) {
+    case projector::Tool::Capture:
+        actCaptureExecute();
+        break;
+    case projector::Tool::Profile:
+        actProfileExecute();
+        break;
+    case projector::Tool::Pursuit:
+        actPursuitExecute();
+        break;
+    case projector::Tool::None:
+        break;
+    }
 }
 
 void TMainForm::BuildMenu()
 {
     pupMain = new QMenu(this);
     pupMain->setObjectName(QStringLiteral("pupMain"));
-
-    QMenu* clock = pupMain->addMenu(QStringLiteral("Clock Frequency"));
-    clock->addActions({ actClkMin, actClkRst, actClkDbl, actClkFine });
-    clock->addSeparator();
-    clock->addActions({ actClkDec, actClkInc });
-
-    QMenu* segments = pupMain->addMenu(QStringLiteral("Wheel Segments"));
-    segments->addActions({ actSeg3, actSeg4, actSeg5, actSeg6 });
-
-    QMenu* parameters = pupMain->addMenu(QStringLiteral("Test Parameters"));
-    parameters->addActions({ actVar1Dec, actVar1Inc });
-    parameters->addSeparator();
-    parameters->addActions({ actVar2Dec, actVar2Inc });
-
-    QMenu* autoplay = pupMain->addMenu(QStringLiteral("Auto-play"));
-    autoplay->addActions({ actStop, actForward, actStart });
-
-    mitVRetrace = pupMain->addMenu(QStringLiteral("Vertical Retrace"));
-    mitVRetrace->setObjectName(QStringLiteral("mitVRetrace"));
-    mitVRetrace->addAction(actVRToggle);
-    mitVRetrace->addSeparator();
-    mitVRetrace->addActions({ actVRInstall, actVRUninstall });
-    mitVRetrace->menuAction()->setVisible(false);
-
-    pupMain->addSeparator();
-    pupMain->addAction(actProfile);
-    pupMain->addSeparator();
-    pupMain->addAction(actCapture);
-    pupMain->addSeparator();
-    pupMain->addAction(actPursuit);
+    QList<QMenu*> open { pupMain };
+    for (projector::MenuItem const& item : projector::PopupMenu()) {
+        QMenu* menu = open.back();
+        switch (item.kind) {
+        case projector::MenuItemKind::Command:
+            menu->addAction(FindAction(QString::fromLatin1(projector::CommandFor(item.command).name)));
+            break;
+        case projector::MenuItemKind::Separator:
+            menu->addSeparator();
+            break;
+        case projector::MenuItemKind::SubmenuBegin: {
+            QMenu* sub = menu->addMenu(QString::fromLatin1(item.caption));
+            if (item.name)
+                sub->setObjectName(QString::fromLatin1(item.name));
+            // Shown once the first idle step knows what its rule says.
+            if (item.visible)
+                sub->menuAction()->setVisible(false);
+            open.append(sub);
+            break;
+        }
+        case projector::MenuItemKind::SubmenuEnd:
+            open.removeLast();
+            break;
+        }
+    }
+    mitVRetrace = pupMain->findChild<QMenu*>(QStringLiteral("mitVRetrace"));
 
     // An open menu takes the keyboard; the shortcuts must work all the same.
-    for (QMenu* menu : { pupMain, clock, segments, parameters, autoplay, mitVRetrace })
+    for (QMenu* menu : pupMain->findChildren<QMenu*>())
         menu->installEventFilter(this);
+    pupMain->installEventFilter(this);
+}
+
+// Sub-menus shown by their rules, and (when the menu opens) the marks and enabled states of the
+// commands, from the projector's state.
+void TMainForm::ApplyMarks(MarksScope scope)
+{
+    projector::ProjectorState const state = m_projector->Snapshot();
+    QList<QMenu*> open { pupMain };
+    bool judged = true;
+    QList<bool> judgedStack { true };
+    for (projector::MenuItem const& item : projector::PopupMenu()) {
+        switch (item.kind) {
+        case projector::MenuItemKind::SubmenuBegin: {
+            QMenu* sub = nullptr;
+            for (QAction* entry : open.back()->actions()) {
+                if (entry->menu() && entry->menu()->title() == QString::fromLatin1(item.caption))
+                    sub = entry->menu();
+            }
+            bool const visible = !item.visible || item.visible(state);
+            if (sub)
+                sub->menuAction()->setVisible(visible);
+            open.append(sub ? sub : open.back());
+            judgedStack.append(judged && visible);
+            judged = judgedStack.back();
+            break;
+        }
+        case projector::MenuItemKind::SubmenuEnd:
+            open.removeLast();
+            judgedStack.removeLast();
+            judged = judgedStack.back();
+            break;
+        case projector::MenuItemKind::Command: {
+            // Commands in a hidden sub-menu keep what they had: they are not offered.
+            if (!judged || scope == MarksScope::Visibility)
+                break;
+            projector::Command const& command = projector::CommandFor(item.command);
+            QAction* action = FindAction(QString::fromLatin1(command.name));
+            if (!action)
+                break;
+            if (command.enabled)
+                action->setEnabled(command.enabled(state));
+            if (command.checked && command.mark == projector::Mark::Kept)
+                action->setChecked(command.checked(state));
+            break;
+        }
+        case projector::MenuItemKind::Separator:
+            break;
+        }
+    }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -202,121 +278,51 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::pupMainPopup()
 {
-    actClkRst->setChecked(ClockHz == double(RefreshHz));
-    int32_t segments = Canvas->Segments;
-    actSeg3->setChecked(segments == 3);
-    actSeg4->setChecked(segments == 4);
-    actSeg5->setChecked(segments == 5);
-    actSeg6->setChecked(segments == 6);
-    if (mitVRetrace->menuAction()->isVisible()) {
-        actVRInstall->setEnabled(DriverHandle == -1);
-        actVRUninstall->setEnabled(!actVRInstall->isEnabled());
-        actVRToggle->setEnabled(!actVRInstall->isEnabled());
-        actVRToggle->setChecked(Canvas->RetraceHandle != -1);
-    }
-    if (HintText == QLatin1String(kFirstHint)) {
-        HintText.clear();
-        UpdateStatus();
-    }
+    ApplyMarks(MarksScope::Everything);
+    m_projector->MenuOpened();
 }
 
-// The restart pattern for a new clock frequency. A value outside 1 to 280 Hz (or not a number)
-// is refused silently, and nothing at all happens.
-void TMainForm::ChangeClock(double hz)
-{
-    if (!(hz >= 1.0 && hz <= 280.0))
-        return;
-    RunAction(QStringLiteral("Stop"));
-    ClockHz = hz;
-    RunAction(QStringLiteral("Start"));
-}
-
-void TMainForm::actClkMinExecute()
-{
-    RunAction(QStringLiteral("Stop"));
-    ClockHz = 1.0;
-    RunAction(QStringLiteral("Start"));
-}
-
-void TMainForm::actClkRstExecute() { ChangeClock(double(RefreshHz)); }
-
-void TMainForm::actClkDblExecute() { ChangeClock(double(int64_t(2) * RefreshHz)); }
-
-void TMainForm::actClkDecExecute()
-{
-    double step = actClkFine->isChecked() ? 0.1 : 1.0;
-    ChangeClock(double((long double)ClockHz - (long double)step));
-}
-
-void TMainForm::actClkIncExecute()
-{
-    double step = actClkFine->isChecked() ? 0.1 : 1.0;
-    ChangeClock(double((long double)ClockHz + (long double)step));
-}
-
-void TMainForm::actClkFineExecute() { UpdateStatus(); }
-
-void TMainForm::SetSegments(int32_t segments, int32_t planes)
-{
-    Canvas->Segments = segments;
-    Canvas->Planes = planes;
-    UpdateStatus();
-}
-
-void TMainForm::actSeg3Execute() { SetSegments(3, 3); }
-void TMainForm::actSeg4Execute() { SetSegments(4, 4); }
-void TMainForm::actSeg5Execute() { SetSegments(5, 5); }
-void TMainForm::actSeg6Execute() { SetSegments(6, 3); }
-
-void TMainForm::ChangeParam(Param param, Direction direction)
-{
-    int32_t test = Canvas->CurrentTest;
-    TestParamRow& row = Canvas->TestParams[test];
-    Relaxed<int32_t>& value = param == Param::First ? row.ParamValue1 : row.ParamValue2;
-    int32_t limit = direction == Direction::Up ? (param == Param::First ? row.ParamMax1 : row.ParamMax2)
-                                               : (param == Param::First ? row.ParamMin1 : row.ParamMin2);
-    bool changed = false;
-    if (direction == Direction::Up && value < limit) {
-        value = value + 1;
-        changed = true;
-    } else if (direction == Direction::Down && value > limit) {
-        value = value - 1;
-        changed = true;
-    }
-    if (changed) {
-        Canvas->FrameReady = false;
-        if (param == Param::First && test == WheelTestNo)
-            Canvas->SetClockHz(Canvas->ClockHz);
-    }
-    UpdateStatus();
-}
-
-void TMainForm::actVar1IncExecute() { ChangeParam(Param::First, Direction::Up); }
-void TMainForm::actVar1DecExecute() { ChangeParam(Param::First, Direction::Down); }
-void TMainForm::actVar2IncExecute() { ChangeParam(Param::Second, Direction::Up); }
-void TMainForm::actVar2DecExecute() { ChangeParam(Param::Second, Direction::Down); }
+void TMainForm::actStartExecute() { m_projector->Start(); }
+void TMainForm::actStopExecute() { m_projector->Stop(); }
+void TMainForm::actForwardExecute() { m_projector->Forward(); }
+void TMainForm::actClkMinExecute() { m_projector->RateMinimum(); }
+void TMainForm::actClkRstExecute() { m_projector->RateVSync(); }
+void TMainForm::actClkDblExecute() { m_projector->RateDouble(); }
+void TMainForm::actClkDecExecute() { m_projector->RateDecrease(); }
+void TMainForm::actClkIncExecute() { m_projector->RateIncrease(); }
+void TMainForm::actClkFineExecute() { m_projector->ToggleFineTune(); }
+void TMainForm::actSeg3Execute() { m_projector->SetSegments(3); }
+void TMainForm::actSeg4Execute() { m_projector->SetSegments(4); }
+void TMainForm::actSeg5Execute() { m_projector->SetSegments(5); }
+void TMainForm::actSeg6Execute() { m_projector->SetSegments(6); }
+void TMainForm::actVar1IncExecute() { m_projector->StepParam(projector::Param::First, projector::Direction::Up); }
+void TMainForm::actVar1DecExecute() { m_projector->StepParam(projector::Param::First, projector::Direction::Down); }
+void TMainForm::actVar2IncExecute() { m_projector->StepParam(projector::Param::Second, projector::Direction::Up); }
+void TMainForm::actVar2DecExecute() { m_projector->StepParam(projector::Param::Second, projector::Direction::Down); }
+void TMainForm::actVRInstallExecute() { m_projector->Install(projector::InstallKind::Chosen); }
+void TMainForm::actVRUninstallExecute() { m_projector->Uninstall(); }
+void TMainForm::actVRToggleExecute() { m_projector->Toggle(); }
 
 void TMainForm::TabsChange(int index)
 {
-    RunAction(QStringLiteral("Stop"));
     if (index >= kDocumentationTab) {
         // The documentation page takes the drawing area; the clock stays stopped and the canvas
         // keeps the last picture.
+        m_projector->Stop();
         DocumentUrl.clear();
         DocumentUrl = DocumentationView::ResourceAddress(QCoreApplication::applicationFilePath(), DocumentationView::kPageId);
         ShowBrowser(true);
         WB->Navigate(DocumentUrl.toString());
-        UpdateStatus();
+        m_projector->ShowDocumentation();
         return;
     }
+    m_projector->Stop();
     ShowBrowser(false);
-    Canvas->CurrentTest = index;
-    Canvas->FrameReady = false;
-    RunAction(QStringLiteral("Start"));
+    m_projector->Select(index);
 }
 
-// The retrace commands are in TMainFormRetrace.cpp, the tools' in TMainFormTools.cpp.
+// The tools are made in TMainFormTools.cpp.
 void TMainForm::actCaptureExecute() { CaptureTool().Execute(); }
 void TMainForm::actProfileExecute() { ProfileTool().Run(); }
 
-void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { Canvas.get(), Clock.get(), Tabs, &OwnMessageBoxes() }, this); }
+void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { m_projector.get(), &OwnMessageBoxes() }, this); }

@@ -1,9 +1,5 @@
-// TMainForm status line: gathers the values and hands them to StatusLine for formatting.
-#include "app/StatusLine.h"
+// TMainForm status line: the projector's line, with the user's decimal separator.
 #include "app/TMainForm.h"
-
-#include "render/CDlpCanvas.h"
-#include "tools/PursuitWindow.h"
 
 #include <QAction>
 #include <QLocale>
@@ -12,27 +8,8 @@
 
 void TMainForm::UpdateStatus()
 {
-    // Every change of picture, wheel layout or clock rate ends here.
-    if (Pursuit)
-        Pursuit->Follow();
-    if (!WB->isHidden()) {
-        StatusBar->showMessage(QStringLiteral("Documentation"));
-        return;
-    }
-    StatusValues values;
-    values.clockHz = ClockHz;
-    values.fineTune = actClkFine->isChecked();
-    values.segments = Canvas->Segments;
-    values.planes = Canvas->Planes;
-    values.wheelActive = Canvas->CurrentTest == WheelTestNo;
-    Canvas->StatusSuffix[0] = 0;
-    Canvas->Run(TestAction::Describe);
-    values.suffix = Canvas->StatusSuffix;
-    if (Canvas->RetraceHandle != -1)
-        values.suffix += "  (VRetrace)";
-    values.hint = HintText.toStdString();
-
+    // Every change of picture, wheel layout, clock rate or view ends here.
     QString point = QLocale().decimalPoint();
     char32_t separator = point.isEmpty() ? U'.' : point.toUcs4().value(0, U'.');
-    StatusBar->showMessage(QString::fromStdString(status_line::build(values, separator)));
+    StatusBar->showMessage(QString::fromStdString(m_projector->StatusText(separator)));
 }

@@ -12,9 +12,7 @@ tools::Profiler& TMainForm::ProfileTool()
         window.window = this;
         window.tabs = Tabs;
         window.statusBar = StatusBar;
-        window.canvas = Canvas.get();
-        window.refreshHz = RefreshHz;
-        window.runAction = [this](QString const& word) { RunAction(word); };
+        window.projector = m_projector.get();
         window.tabsChange = [this](int index) { TabsChange(index); };
         m_profileTool = std::make_shared<tools::Profiler>(std::move(window));
     }
@@ -24,6 +22,7 @@ tools::Profiler& TMainForm::ProfileTool()
 tools::WindowCapture& TMainForm::CaptureTool()
 {
     if (!m_captureTool)
-        m_captureTool = std::make_shared<tools::WindowCapture>(tools::CaptureWindow { this, Clock.get(), &OwnMessageBoxes(), PaintDC });
+        m_captureTool
+            = std::make_shared<tools::WindowCapture>(tools::CaptureWindow { this, m_projector.get(), &OwnMessageBoxes(), PaintDC });
     return *m_captureTool;
 }

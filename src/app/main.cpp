@@ -4,11 +4,11 @@
 // exception that escapes the loop.
 #include "app/Application.h"
 #include "app/ExitReport.h"
-#include "app/PlatformChoice.h"
 #include "app/QtDisplayFacts.h"
 #include "app/QtMessageBoxes.h"
 #include "app/QuitOnSignal.h"
 #include "app/TMainForm.h"
+#include "projector/PlatformChoice.h"
 
 #include "platform/clock/MonotonicCounter.h"
 #include "platform/clock/ThreadTimerService.h"
@@ -110,11 +110,11 @@ int main(int argc, char** argv)
         }
         mainForm.show();
         QuitOnSignal quitOnSignal;
-        ExitReport exitReport(*mainForm.Clock);
+        ExitReport exitReport(mainForm.Projector().Clock());
         app.exec();
         // The clock's own account of its last run, for the delivery benchmark and for anyone who
         // wonders why planes went missing: deadlines it could not keep are skipped, not made up.
-        if (CNbcTimer const& clock = *mainForm.Clock; clock.TickCount() > 0)
+        if (CNbcTimer const& clock = mainForm.Projector().Clock(); clock.TickCount() > 0)
             std::fprintf(stderr, "korale: clock at %g Hz: %llu ticks, %llu deadlines skipped\n", clock.Frequency,
                 (unsigned long long)clock.TickCount(), (unsigned long long)clock.SkippedTicks());
     } catch (std::exception const& error) {

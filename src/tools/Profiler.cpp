@@ -2,8 +2,8 @@
 #include "tools/Profiler.h"
 
 #include "platform/clock/TickCount.h"
-#include "render/CDlpCanvas.h"
-#include "tools/ProfileReport.h"
+#include "projector/ProfileReport.h"
+#include "projector/Projector.h"
 #include "tools/TfrmProfile.h"
 
 #include <QPlainTextEdit>
@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QWidget>
+#include <array>
 #include <cmath>
 
 namespace tools {
@@ -25,12 +26,12 @@ Profiler::Profiler(ProfilerWindow window)
 void Profiler::Run()
 {
     QTabBar& tabs = *m_window.tabs;
-    m_window.runAction(QStringLiteral("Stop"));
+    projector::Projector& projector = *m_window.projector;
+    projector.Stop();
     int const remembered = tabs.currentIndex();
     m_window.statusBar->showMessage(QStringLiteral("Please, wait while profiling..."));
 
-    int32_t rates[kTestCount] {};
-    for (int picture = 0; picture < kTestCount; ++picture) {
+    std::array<int32_t, kTestCount> const rates = projector.Profile(DurationMs, TickCount, [&](int32_t picture) {
         {
             // The strip shows the picture being measured; the tab's change handling must not run.
             QSignalBlocker quiet(&tabs);
@@ -38,20 +39,19 @@ void Profiler::Run()
         }
         tabs.repaint();
         m_window.statusBar->repaint();
-        rates[picture] = Measure(picture);
-    }
+    });
 
     {
         QSignalBlocker quiet(&tabs);
         tabs.setCurrentIndex(remembered);
     }
     m_window.tabsChange(remembered);
-    m_window.runAction(QStringLiteral("Start"));
+    projector.Start();
 
     TfrmProfile report(m_window.window);
     for (int picture = 0; picture < kTestCount; ++picture) {
         std::string line
-            = profile_report::RateLine(tabs.tabText(picture).toStdString(), rates[picture], picture == WheelTestNo ? "fps" : "pps");
+            = profile_report::RateLine(tabs.tabText(picture).toStdString(), rates[size_t(picture)], picture == WheelTestNo ? "fps" : "pps");
         report.Memo->appendPlainText(QString::fromStdString(line));
     }
     report.Memo->appendPlainText(QString());
@@ -61,26 +61,6 @@ void Profiler::Run()
     if (QScreen* screen = m_window.window ? m_window.window->screen() : nullptr)
         report.move(screen->availableGeometry().center() - report.rect().center());
     report.exec();
-}
-
-// Steps of one picture, from a full redraw, until the tick count says the duration has passed.
-// At least one step runs; the interval is the true elapsed time, which the last step may carry
-// past the duration. Tick counts are compared by unsigned subtraction, which survives their wrap.
-int32_t Profiler::Measure(int picture)
-{
-    CDlpCanvas& canvas = *m_window.canvas;
-    canvas.CurrentTest = picture;
-    canvas.FrameReady = false;
-    canvas.ClearFrame();
-    uint32_t steps = 0;
-    uint32_t const start = TickCount();
-    uint32_t elapsed = 0;
-    do {
-        canvas.Run(TestAction::Step);
-        ++steps;
-        elapsed = TickCount() - start;
-    } while (elapsed < DurationMs);
-    return profile_report::Rate(steps, elapsed);
 }
 
 // The mode of the screen that holds the window, in device pixels, at the rate the VSync command
@@ -98,7 +78,7 @@ QString Profiler::DisplayMode() const
         height = int(std::lround(size.height() * ratio));
         depth = screen->depth();
     }
-    return QString::fromStdString(profile_report::DisplayModeLine(width, height, depth, m_window.refreshHz));
+    return QString::fromStdString(profile_report::DisplayModeLine(width, height, depth, m_window.projector->RefreshHz()));
 }
 
 }

@@ -1,5 +1,5 @@
-// Profiler: the Profile command. It stops the clock, runs every picture's Steps as fast as the
-// machine allows for a fixed time each, on the window thread, and reports the six rates with the
+// Profiler: the Profile command. The projector's loop stops the clock and runs every picture's
+// Steps as fast as the machine allows for a fixed time each, on the window thread; this reports the six rates with the
 // display mode in a modal TfrmProfile. The wheel's rate counts whole frames, the others' colour
 // planes. Afterwards the remembered tab is selected again, its change handling runs and the clock
 // is started, whether or not it ran before.
@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <functional>
 
-class CDlpCanvas;
+namespace projector {
+class Projector;
+}
 class QStatusBar;
 class QTabBar;
 class QWidget;
@@ -26,9 +28,7 @@ struct ProfilerWindow {
     QWidget* window { nullptr }; // owns the report; its screen gives the display mode
     QTabBar* tabs { nullptr };
     QStatusBar* statusBar { nullptr };
-    CDlpCanvas* canvas { nullptr };
-    int refreshHz { 0 }; // the rate the window's VSync command uses
-    std::function<void(QString const&)> runAction;
+    projector::Projector* projector { nullptr };
     std::function<void(int)> tabsChange;
 };
 
@@ -46,7 +46,6 @@ public:
     std::function<uint32_t()> TickCount;
 
 private:
-    int32_t Measure(int picture);
     QString DisplayMode() const;
 
     ProfilerWindow m_window;

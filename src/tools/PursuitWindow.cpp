@@ -3,8 +3,6 @@
 #include "tools/PursuitWindow.h"
 
 #include "platform/message/MessageBoxes.h"
-#include "render/CDlpCanvas.h"
-#include "timing/CNbcTimer.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,7 +17,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,8 +71,7 @@ PursuitWindow::PursuitWindow(Source const& source, QWidget* mainWindow)
     m_retry = new QTimer(this);
     m_retry->setInterval(kRetryMs);
     connect(m_retry, &QTimer::timeout, this, &PursuitWindow::Settle);
-    if (m_source.tabs)
-        connect(m_source.tabs, &QTabBar::currentChanged, this, &PursuitWindow::Follow);
+    m_source.projector->AddObserver(this);
 
     AskSavePath = [this] {
         return QFileDialog::getSaveFileName(
@@ -83,7 +79,7 @@ PursuitWindow::PursuitWindow(Source const& source, QWidget* mainWindow)
     };
 }
 
-PursuitWindow::~PursuitWindow() = default;
+PursuitWindow::~PursuitWindow() { m_source.projector->RemoveObserver(this); }
 
 void PursuitWindow::BuildControls()
 {
@@ -146,14 +142,21 @@ void PursuitWindow::BuildControls()
     connect(btnSave, &QPushButton::clicked, this, &PursuitWindow::btnSaveClick);
 }
 
+void PursuitWindow::ProjectorChanged(projector::Change change)
+{
+    if (change == projector::Change::Status)
+        Follow();
+}
+
 void PursuitWindow::Follow()
 {
     m_retry->stop();
     // A closed view only hides; it does no work until it is opened again, which follows afresh.
     if (isHidden())
         return;
-    CDlpCanvas const& canvas = *m_source.canvas;
-    bool const documentation = m_source.tabs && m_source.tabs->currentIndex() >= kTestCount;
+    projector::Projector& source = *m_source.projector;
+    CDlpCanvas const& canvas = source.Canvas();
+    bool const documentation = source.ShownView() == projector::View::Documentation;
     if (documentation)
         m_content = Content::Documentation;
     else if (canvas.CurrentTest == WheelTestNo)
@@ -167,7 +170,7 @@ void PursuitWindow::Follow()
             m_content = Content::Picture;
         else if (m_content != Content::Picture)
             m_content = Content::Waiting;
-        if (m_source.clock && m_source.clock->TimerId != 0)
+        if (source.Running())
             m_retry->start();
     }
     Recompute();
@@ -175,7 +178,7 @@ void PursuitWindow::Follow()
 
 void PursuitWindow::Settle()
 {
-    bool const running = m_source.clock && m_source.clock->TimerId != 0;
+    bool const running = m_source.projector->Running();
     CanvasState state = ReadCanvas(Copy::Nothing);
     // Unsigned: the counter wraps.
     bool const drawn = state.ready && state.planeCounter - m_followedAt > uint32_t(state.planes);
@@ -189,17 +192,12 @@ void PursuitWindow::Settle()
     Recompute();
 }
 
-// The frame is drawn and saved on the clock thread while the clock runs: it is read with the clock
-// suspended and a tick in progress waited out, as the main window does to rebuild the surface.
+// The frame is drawn and saved on the clock thread while the clock runs: it is read under the tick
+// hold, as the main window rebuilds the surface.
 PursuitWindow::CanvasState PursuitWindow::ReadCanvas(Copy copy)
 {
-    CDlpCanvas const& canvas = *m_source.canvas;
-    CNbcTimer* clock = m_source.clock;
-    bool const wasSuspended = clock && clock->Suspended;
-    if (clock) {
-        clock->Suspended = true;
-        clock->WaitForTickInProgress();
-    }
+    auto hold = m_source.projector->HoldTicks();
+    CDlpCanvas const& canvas = m_source.projector->Canvas();
     CanvasState state;
     state.ready = canvas.HasSurface() && canvas.FrameReady && canvas.Masking;
     state.planeCounter = uint32_t(canvas.PlaneCounter());
@@ -210,8 +208,6 @@ PursuitWindow::CanvasState PursuitWindow::ReadCanvas(Copy copy)
         m_planes = state.planes;
         m_clockHz = canvas.ClockHz;
     }
-    if (clock)
-        clock->Suspended = wasSuspended;
     return state;
 }
 

@@ -3,15 +3,17 @@
 // this window only gathers its inputs and shows the result). The user picks the eye's speed and
 // direction and can save the picture as PNG.
 //
-// It follows the main window: the main window calls Follow after every change of picture, wheel
-// layout or clock rate, and a tab change reaches it through the tab bar. The view shows at once
+// It follows the projector: as one of its observers it is told of every change of picture, wheel
+// layout, clock rate or view, and follows each. The view shows at once
 // what the canvas's saved frame holds, and then keeps looking until the picture has surely drawn
 // itself afresh (a full cycle of planes and one more since the change: some pictures draw only at
-// a frame boundary) and takes that. The frame is copied with the clock suspended and any tick in
-// progress waited out, so the clock thread is never read from mid-drawing. Speed and direction
+// a frame boundary) and takes that: only then, while the clock thread has yet to draw, does it look
+// again on a short timer. The frame is copied under the projector's tick hold, so the clock thread
+// is never read from mid-drawing. Speed and direction
 // changes recompute from the copy already taken.
 #pragma once
 
+#include "projector/Projector.h"
 #include "render/PursuitModel.h"
 
 #include <QImage>
@@ -19,27 +21,22 @@
 #include <QWidget>
 #include <functional>
 
-class CDlpCanvas;
-class CNbcTimer;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-class QTabBar;
 class QTimer;
 namespace message {
 class MessageBoxes;
 }
 
-class PursuitWindow final : public QWidget {
+class PursuitWindow final : public QWidget, private projector::ProjectorObserver {
     Q_OBJECT
 public:
     // What the view reads from the main window. All of it outlives the view.
     struct Source {
-        CDlpCanvas* canvas { nullptr };
-        CNbcTimer* clock { nullptr };
-        QTabBar* tabs { nullptr };
+        projector::Projector* projector { nullptr };
         message::MessageBoxes* messageBoxes { nullptr };
     };
 
@@ -80,6 +77,7 @@ public slots:
     void btnSaveClick();
 
 private:
+    void ProjectorChanged(projector::Change change) override;
     void BuildControls();
     // The canvas as the view needs it, read with the clock suspended; with Copy::Frame the saved
     // frame and the plane cycle are copied too when the picture is set up.

@@ -4,8 +4,8 @@
 #include "platform/message/MessageBoxes.h"
 #include "platform/present/Presenter.h"
 #include "platform/raster/BmpWriter.h"
-#include "timing/CNbcTimer.h"
-#include "tools/CaptureNames.h"
+#include "projector/CaptureNames.h"
+#include "projector/Projector.h"
 #include "tools/QtSaveFileChooser.h"
 #include "tools/QtScreenGrabber.h"
 #include "tools/TfrmCapture.h"
@@ -21,24 +21,6 @@
 namespace tools {
 
 namespace {
-
-// Holds the clock's ticks off the canvas for its lifetime, and waits out a tick that was already
-// drawing when it began, so the grab sees one settled plane.
-class SuspendedTicks {
-public:
-    explicit SuspendedTicks(CNbcTimer& clock)
-        : m_clock(clock)
-    {
-        m_clock.Suspended = true;
-        m_clock.WaitForTickInProgress();
-    }
-    ~SuspendedTicks() { m_clock.Suspended = false; }
-    SuspendedTicks(SuspendedTicks const&) = delete;
-    SuspendedTicks& operator=(SuspendedTicks const&) = delete;
-
-private:
-    CNbcTimer& m_clock;
-};
 
 QString fromFileName(std::string const& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 std::string toFileName(QString const& name) { return QFile::encodeName(name).toStdString(); }
@@ -71,7 +53,7 @@ void WindowCapture::Execute()
         return;
     Saved saved = Saved::No;
     {
-        SuspendedTicks suspended(*m_window.clock);
+        auto hold = m_window.projector->HoldTicks();
         RepaintUncovered();
         saved = SaveWindowImage(name);
     }

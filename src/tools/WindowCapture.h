@@ -2,8 +2,8 @@
 // settings dialog when "Show this dialog" is checked, else the save-file dialog when "Prompt for a
 // filename" is, else the first free numbered name when "Auto-number filename" is, else the default
 // name beside the program), then grabs the whole window as the screen shows it and saves it as a
-// 24-bit BMP. While it grabs and writes, the clock's ticks are held off (Suspended), so the plane
-// on the screen stays put; the flag is cleared again whatever happens. Before the grab the window
+// 24-bit BMP. While it grabs and writes, the projector holds the clock's ticks off, so the plane on
+// the screen stays put; the hold ends whatever happens. Before the grab the window
 // repaints what a just-closed dialog uncovered: without a compositor the X server keeps no pixels
 // of a covered window, so the dialog would otherwise be in the picture. A window that still
 // covers the main window is in the picture, as the screen shows it. A saved capture beeps; a
@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 
-class CNbcTimer;
+namespace projector {
+class Projector;
+}
 class QWidget;
 namespace present {
 class Presenter;
@@ -33,7 +35,7 @@ namespace tools {
 
 struct CaptureWindow {
     QWidget* window { nullptr }; // what is grabbed; owns the settings dialog
-    CNbcTimer* clock { nullptr };
+    projector::Projector* projector { nullptr }; // holds the ticks off while the window is grabbed
     message::MessageBoxes* messageBoxes { nullptr };
     present::Presenter* drawing { nullptr }; // the drawing area's; shows its last plane again before the grab
 };

@@ -42,7 +42,7 @@ struct CaptureFixture {
     {
         // As the entry point does: the settings dialog is made right after the window.
         dialog = new TfrmCapture(h.form.get());
-        grabber.clock = h.form->Clock.get();
+        grabber.clock = &h.form->Projector().Clock();
         tools::WindowCapture& tool = h.form->CaptureTool();
         tool.Grabber = &grabber;
         tool.SaveDialog = &chooser;
@@ -235,7 +235,7 @@ void CaptureTest::namingRules()
     QCOMPARE(f.files(), expected);
     for (QString const& link : links)
         QVERIFY2(QFileInfo(f.path(link)).isSymLink(), qPrintable(link));
-    QVERIFY(!f.h.form->Clock->Suspended);
+    QVERIFY(!f.h.form->Projector().Clock().Suspended);
     QVERIFY(f.h.boxes.shown.empty());
 }
 
@@ -303,7 +303,7 @@ void CaptureTest::failures()
 
     QCOMPARE(f.grabber.grabs, 2);
     QVERIFY(f.grabber.suspendedDuringGrab);
-    QVERIFY(!f.h.form->Clock->Suspended);
+    QVERIFY(!f.h.form->Projector().Clock().Suspended);
     QCOMPARE(f.beeps, 1);
     QCOMPARE(int(f.h.boxes.shown.size()), 1);
     QCOMPARE(QString::fromStdString(f.h.boxes.shown[0].text), "Cannot create file " + target);

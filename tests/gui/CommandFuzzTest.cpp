@@ -21,7 +21,7 @@
 #include "FakeScreenGrabber.h"
 #include "RealClockHarness.h"
 
-#include "app/StatusLine.h"
+#include "projector/StatusLine.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "tools/Profiler.h"
@@ -108,7 +108,7 @@ public:
         TMainForm& form = *m_harness.form;
         // As the entry point does: the capture settings dialog is made right after the window.
         captureDialog = new TfrmCapture(&form);
-        grabber.clock = form.Clock.get();
+        grabber.clock = &form.Projector().Clock();
         tools::WindowCapture& capture = form.CaptureTool();
         capture.Grabber = &grabber;
         capture.SaveDialog = &chooser;
@@ -366,24 +366,24 @@ bool Fuzzer::Step()
 bool Fuzzer::CheckInvariants(std::string const& operation)
 {
     TMainForm& form = *m_harness.form;
-    CDlpCanvas& canvas = *form.Canvas;
+    CDlpCanvas& canvas = form.Projector().Canvas();
     auto fail = [&](std::string const& what) {
         failure = "seed " + std::to_string(m_seed) + ", step " + std::to_string(steps) + " (" + operation + "): " + what;
         return false;
     };
 
     int32_t const retrace = canvas.RetraceHandle;
-    if (retrace != -1 && retrace != form.DriverHandle)
+    if (retrace != -1 && retrace != form.Projector().Retrace().DriverHandle())
         return fail("RetraceHandle " + std::to_string(retrace) + " is neither -1 nor DriverHandle");
     retraceSteps += retrace != -1 ? 1 : 0;
     int const openHandles = m_harness.retraceDevice.openHandles();
-    if (openHandles != (form.DriverHandle == -1 ? 0 : 1)) {
+    if (openHandles != (form.Projector().Retrace().DriverHandle() == -1 ? 0 : 1)) {
         QStringList closed;
         for (int32_t handle : m_harness.retraceDevice.closedHandles())
             closed << QString::number(handle);
         return fail(QStringLiteral("the device has %1 handles open, DriverHandle is %2; opened %3 times, closed: %4")
                         .arg(openHandles)
-                        .arg(form.DriverHandle)
+                        .arg(form.Projector().Retrace().DriverHandle())
                         .arg(m_harness.retraceDevice.openedPaths().size())
                         .arg(closed.join(' '))
                         .toStdString());
@@ -399,8 +399,9 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
         return fail(problem);
 
     // Only the start-up value (the display's rate) may lie outside what the clock commands allow.
-    if (form.ClockHz != double(form.RefreshHz) && !(form.ClockHz >= 1.0 && form.ClockHz <= 280.0))
-        return fail("ClockHz " + std::to_string(form.ClockHz) + " outside 1..280");
+    if (form.Projector().Rate() != double(form.Projector().RefreshHz())
+        && !(form.Projector().Rate() >= 1.0 && form.Projector().Rate() <= 280.0))
+        return fail("ClockHz " + std::to_string(form.Projector().Rate()) + " outside 1..280");
 
     int32_t const segments = canvas.Segments;
     int32_t const planes = canvas.Planes;
@@ -409,7 +410,7 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
     if (!pair)
         return fail("Segments/Planes " + std::to_string(segments) + "/" + std::to_string(planes));
 
-    if (form.Clock->Suspended)
+    if (form.Projector().Clock().Suspended)
         return fail("the clock was left suspended");
     if (!canvas.HasSurface())
         return fail("the canvas lost its surface");
@@ -424,15 +425,16 @@ bool Fuzzer::CheckInvariants(std::string const& operation)
     if (int32_t(canvas.CurrentTest) != tab)
         return fail("tab " + std::to_string(tab) + " shows picture " + std::to_string(int32_t(canvas.CurrentTest)));
 
-    QString const hint = popupSeen ? QString() : QRegularExpression::escape(QString::fromLatin1(TMainForm::kFirstHint));
+    QString const hint = popupSeen ? QString() : QRegularExpression::escape(QString::fromLatin1(projector::Projector::kFirstHint));
     QRegularExpression const shape(
         QStringLiteral(R"(^Clock: (\d+\.\d\d)[ *]Hz \| Pulse: \d+\.\d\d ms \| Segments: (\d) \| Planes: (\d) \| FPS: \d+\.\d\d)")
         + kSuffixPatterns[tab] + QStringLiteral("(  \\(VRetrace\\))?  ") + hint + QStringLiteral("$"));
     QRegularExpressionMatch const match = shape.match(line);
     if (!match.hasMatch())
         return fail("status line not of its tab's form: \"" + line.toStdString() + "\"");
-    if (match.captured(1).toStdString() != status_line::formatFixed2(form.ClockHz))
-        return fail("status shows clock " + match.captured(1).toStdString() + ", the window has " + std::to_string(form.ClockHz));
+    if (match.captured(1).toStdString() != status_line::formatFixed2(form.Projector().Rate()))
+        return fail(
+            "status shows clock " + match.captured(1).toStdString() + ", the window has " + std::to_string(form.Projector().Rate()));
     if (match.captured(2).toInt() != segments || match.captured(3).toInt() != planes)
         return fail("status shows another wheel layout than the canvas's: \"" + line.toStdString() + "\"");
     if (match.captured(4).isEmpty() != (retrace == -1))

@@ -80,20 +80,20 @@ void CommandsTest::clockCommands()
     QFETCH(double, resultHz);
     QFETCH(int, restarts);
     MainFormHarness h(refreshHz);
-    h.form->ClockHz = startHz;
+    h.form->Projector().SetRate(startHz);
     std::size_t starts = h.timers.setCalls.size();
     QString before = h.status();
     runAll(*h.form, commands);
-    QVERIFY2(h.form->ClockHz == resultHz, qPrintable(QString::number(h.form->ClockHz, 'g', 17)));
+    QVERIFY2(h.form->Projector().Rate() == resultHz, qPrintable(QString::number(h.form->Projector().Rate(), 'g', 17)));
     QCOMPARE(int(h.timers.setCalls.size() - starts), restarts);
     if (restarts > 0) {
         QVERIFY(h.running());
-        QCOMPARE(double(h.form->Canvas->ClockHz), resultHz);
+        QCOMPARE(double(h.form->Projector().Canvas().ClockHz), resultHz);
     } else if (!commands.contains("ClkFine")) {
         QCOMPARE(h.status(), before); // a refused value leaves even the status line alone
     }
     h.form->pupMainPopup();
-    QCOMPARE(h.form->actClkRst->isChecked(), resultHz == double(refreshHz));
+    QCOMPARE(h.form->FindAction("ClkRst")->isChecked(), resultHz == double(refreshHz));
 }
 
 void CommandsTest::frequencyCommandStartsAStoppedClock()
@@ -103,7 +103,7 @@ void CommandsTest::frequencyCommandStartsAStoppedClock()
     QVERIFY(!h.running());
     h.form->RunAction("ClkInc");
     QVERIFY(h.running());
-    QCOMPARE(h.form->ClockHz, 61.0);
+    QCOMPARE(h.form->Projector().Rate(), 61.0);
     QVERIFY(h.status().startsWith("Clock: 61.00 Hz"));
 }
 
@@ -128,13 +128,13 @@ void CommandsTest::segmentCommands()
     h.tick();
     std::size_t starts = h.timers.setCalls.size();
     h.form->RunAction(command);
-    QCOMPARE(int(h.form->Canvas->Segments), segments);
-    QCOMPARE(int(h.form->Canvas->Planes), planes);
+    QCOMPARE(int(h.form->Projector().Canvas().Segments), segments);
+    QCOMPARE(int(h.form->Projector().Canvas().Planes), planes);
     QCOMPARE(h.timers.setCalls.size(), starts); // the clock runs on
-    QVERIFY(h.form->Canvas->FrameReady); // and the picture is not set up again
+    QVERIFY(h.form->Projector().Canvas().FrameReady); // and the picture is not set up again
     QVERIFY(h.status().contains(QStringLiteral("Segments: %1 | Planes: %2").arg(segments).arg(planes)));
     h.form->pupMainPopup();
-    QAction* marks[] = { h.form->actSeg3, h.form->actSeg4, h.form->actSeg5, h.form->actSeg6 };
+    QAction* marks[] = { h.form->FindAction("Seg3"), h.form->FindAction("Seg4"), h.form->FindAction("Seg5"), h.form->FindAction("Seg6") };
     for (int i = 0; i < 4; ++i)
         QCOMPARE(marks[i]->isChecked(), i + 3 == segments);
 }
@@ -144,7 +144,7 @@ void CommandsTest::parameterLimitsOnEveryPicture()
     MainFormHarness h;
     for (int test = 0; test < 6; ++test) {
         h.form->Tabs->setCurrentIndex(test);
-        TestParamRow& row = h.form->Canvas->TestParams[test];
+        TestParamRow& row = h.form->Projector().Canvas().TestParams[test];
         struct Walk {
             char const* inc;
             char const* dec;
@@ -158,20 +158,23 @@ void CommandsTest::parameterLimitsOnEveryPicture()
             for (int i = 0; i < 200; ++i)
                 h.form->RunAction(walk.inc);
             QCOMPARE(int(walk.value), int(walk.max));
-            // At the limit nothing changes, the picture is not set up again, yet the line refreshes.
+            // At the limit nothing changes, the picture is not set up again, yet the line refreshes:
+            // a layout changed behind the window's back shows.
             h.tick();
-            h.form->HintText = "refreshed?";
+            int32_t const segments = h.form->Projector().Canvas().Segments;
+            h.form->Projector().Canvas().Segments = segments == 5 ? 4 : 5;
             h.form->RunAction(walk.inc);
             QCOMPARE(int(walk.value), int(walk.max));
-            QVERIFY(h.form->Canvas->FrameReady);
-            QVERIFY(h.status().endsWith("refreshed?"));
+            QVERIFY(h.form->Projector().Canvas().FrameReady);
+            QVERIFY2(h.status().contains(QStringLiteral("Segments: %1 |").arg(segments == 5 ? 4 : 5)), qPrintable(h.status()));
+            h.form->Projector().Canvas().Segments = segments;
             for (int i = 0; i < 200; ++i)
                 h.form->RunAction(walk.dec);
             QCOMPARE(int(walk.value), int(walk.min));
             if (walk.min != walk.max) {
                 h.tick();
                 h.form->RunAction(walk.inc);
-                QVERIFY(!h.form->Canvas->FrameReady); // a change sets the picture up afresh
+                QVERIFY(!h.form->Projector().Canvas().FrameReady); // a change sets the picture up afresh
             }
             walk.value = start;
         }
@@ -182,7 +185,7 @@ void CommandsTest::parameterLimitsOnEveryPicture()
 void CommandsTest::wheelRateChangesDeltaAtOnce()
 {
     MainFormHarness h(100);
-    CDlpCanvas& canvas = *h.form->Canvas;
+    CDlpCanvas& canvas = h.form->Projector().Canvas();
     QCOMPARE(double(canvas.WheelDelta), 3.6);
     h.form->RunAction("Var1Inc");
     QCOMPARE(double(canvas.WheelDelta), 7.2);
@@ -200,9 +203,9 @@ void CommandsTest::documentationTabKeepsTheLastPicture()
     h.form->Tabs->setCurrentIndex(3);
     h.form->Tabs->setCurrentIndex(6);
     QVERIFY(!h.running());
-    QCOMPARE(int(h.form->Canvas->CurrentTest), 3);
+    QCOMPARE(int(h.form->Projector().Canvas().CurrentTest), 3);
     h.form->RunAction("Var1Inc");
-    QCOMPARE(int(h.form->Canvas->TestParams[3].ParamValue1), 31);
+    QCOMPARE(int(h.form->Projector().Canvas().TestParams[3].ParamValue1), 31);
 }
 
 void CommandsTest::popupMarks()
@@ -215,34 +218,35 @@ void CommandsTest::popupMarks()
     TMainForm& form = *h.form;
     QVERIFY(h.status().endsWith("(RIGHT-CLICK FOR OPTIONS)"));
     // Before the first pop-up every action is enabled.
-    QVERIFY(form.actVRToggle->isEnabled() && form.actVRUninstall->isEnabled());
+    QVERIFY(form.FindAction("VRToggle")->isEnabled() && form.FindAction("VRUninstall")->isEnabled());
     form.pupMainPopup();
-    QVERIFY(form.actClkRst->isChecked());
-    QVERIFY(form.actSeg3->isChecked());
-    QVERIFY(form.actVRInstall->isEnabled());
-    QVERIFY(!form.actVRUninstall->isEnabled());
-    QVERIFY(!form.actVRToggle->isEnabled());
+    QVERIFY(form.FindAction("ClkRst")->isChecked());
+    QVERIFY(form.FindAction("Seg3")->isChecked());
+    QVERIFY(form.FindAction("VRInstall")->isEnabled());
+    QVERIFY(!form.FindAction("VRUninstall")->isEnabled());
+    QVERIFY(!form.FindAction("VRToggle")->isEnabled());
     QVERIFY(h.status().endsWith("deg  "));
-    QVERIFY(form.HintText.isEmpty());
+    QVERIFY(form.Projector().Snapshot().hint.empty());
 
-    form.DriverHandle = 5;
-    form.Canvas->RetraceHandle = 5;
+    h.retraceDevice.setPresence(retrace::FakeRetraceDevice::Presence::Present);
+    form.Projector().Install(projector::InstallKind::Chosen);
+    QCOMPARE(form.Projector().Retrace().State(), projector::RetraceState::InUse);
     form.RunAction("ClkInc");
     form.pupMainPopup();
-    QVERIFY(!form.actClkRst->isChecked());
-    QVERIFY(!form.actVRInstall->isEnabled());
-    QVERIFY(form.actVRUninstall->isEnabled());
-    QVERIFY(form.actVRToggle->isEnabled());
-    QVERIFY(form.actVRToggle->isChecked());
+    QVERIFY(!form.FindAction("ClkRst")->isChecked());
+    QVERIFY(!form.FindAction("VRInstall")->isEnabled());
+    QVERIFY(form.FindAction("VRUninstall")->isEnabled());
+    QVERIFY(form.FindAction("VRToggle")->isEnabled());
+    QVERIFY(form.FindAction("VRToggle")->isChecked());
 
     // Choosing a marked item does not flip its mark; Fine-tune flips on every use.
-    form.actSeg4->trigger();
-    QVERIFY(!form.actSeg4->isChecked());
-    form.actClkFine->trigger();
-    QVERIFY(form.actClkFine->isChecked());
+    form.FindAction("Seg4")->trigger();
+    QVERIFY(!form.FindAction("Seg4")->isChecked());
+    form.FindAction("ClkFine")->trigger();
+    QVERIFY(form.FindAction("ClkFine")->isChecked());
     QVERIFY(h.status().startsWith("Clock: 61.00*Hz"));
     form.RunAction("ClkFine");
-    QVERIFY(!form.actClkFine->isChecked());
+    QVERIFY(!form.FindAction("ClkFine")->isChecked());
 }
 
 void CommandsTest::tabChangeRestartsFromAClearedFrame()
@@ -253,11 +257,11 @@ void CommandsTest::tabChangeRestartsFromAClearedFrame()
     for (int tab : { 1, 4, 0, 5 }) {
         std::size_t starts = h.timers.setCalls.size();
         h.form->Tabs->setCurrentIndex(tab);
-        QCOMPARE(int(h.form->Canvas->CurrentTest), tab);
+        QCOMPARE(int(h.form->Projector().Canvas().CurrentTest), tab);
         QCOMPARE(h.timers.setCalls.size(), starts + 1);
         QCOMPARE(h.timers.setCalls.back().periodMs, 1000.0 / 59.0);
-        QVERIFY(!h.form->Canvas->FrameReady);
-        QVERIFY(frameIsBlack(*h.form->Canvas));
+        QVERIFY(!h.form->Projector().Canvas().FrameReady);
+        QVERIFY(frameIsBlack(h.form->Projector().Canvas()));
         h.tick(2);
     }
 }
@@ -271,36 +275,36 @@ void CommandsTest::shortcutsAsKeyEvents()
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
     QTest::keyClick(&form, Qt::Key_7, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 1.0);
+    QCOMPARE(form.Projector().Rate(), 1.0);
     QTest::keyClick(&form, Qt::Key_8, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 60.0);
+    QCOMPARE(form.Projector().Rate(), 60.0);
     QTest::keyClick(&form, Qt::Key_9, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 120.0);
+    QCOMPARE(form.Projector().Rate(), 120.0);
     QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 119.0);
+    QCOMPARE(form.Projector().Rate(), 119.0);
     QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 120.0);
+    QCOMPARE(form.Projector().Rate(), 120.0);
     QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 121.0);
+    QCOMPARE(form.Projector().Rate(), 121.0);
     QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
-    QVERIFY(form.actClkFine->isChecked());
+    QVERIFY(form.FindAction("ClkFine")->isChecked());
     QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 120.9);
+    QCOMPARE(form.Projector().Rate(), 120.9);
 
     QTest::keyClick(&form, Qt::Key_6, Qt::ControlModifier);
-    QCOMPARE(int(form.Canvas->Segments), 6);
+    QCOMPARE(int(form.Projector().Canvas().Segments), 6);
     QTest::keyClick(&form, Qt::Key_5, Qt::ControlModifier);
-    QCOMPARE(int(form.Canvas->Planes), 5);
+    QCOMPARE(int(form.Projector().Canvas().Planes), 5);
 
     QTest::keyClick(&form, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(int(form.Canvas->TestParams[0].ParamValue1), 2);
+    QCOMPARE(int(form.Projector().Canvas().TestParams[0].ParamValue1), 2);
     QTest::keyClick(&form, Qt::Key_Left, Qt::ControlModifier);
-    QCOMPARE(int(form.Canvas->TestParams[0].ParamValue1), 1);
+    QCOMPARE(int(form.Projector().Canvas().TestParams[0].ParamValue1), 1);
     form.Tabs->setCurrentIndex(1);
     QTest::keyClick(&form, Qt::Key_Up, Qt::ControlModifier);
-    QCOMPARE(int(form.Canvas->TestParams[1].ParamValue2), 3);
+    QCOMPARE(int(form.Projector().Canvas().TestParams[1].ParamValue2), 3);
     QTest::keyClick(&form, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(int(form.Canvas->TestParams[1].ParamValue2), 2);
+    QCOMPARE(int(form.Projector().Canvas().TestParams[1].ParamValue2), 2);
 
     QTest::keyClick(&form, Qt::Key_F5);
     QVERIFY(!h.running());
@@ -313,23 +317,23 @@ void CommandsTest::shortcutsAsKeyEvents()
     // Alt with the underlined letter picks a tab.
     QTest::keyClick(&form, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(form.Tabs->currentIndex(), 4);
-    QCOMPARE(int(form.Canvas->CurrentTest), 4);
+    QCOMPARE(int(form.Projector().Canvas().CurrentTest), 4);
 
     // With the pop-up menu open the shortcuts still work.
     form.pupMain->popup(form.mapToGlobal(QPoint(100, 100)));
     QVERIFY(QTest::qWaitForWindowExposed(form.pupMain));
     QTest::keyClick(form.pupMain, Qt::Key_7, Qt::ControlModifier);
-    QCOMPARE(form.ClockHz, 1.0);
+    QCOMPARE(form.Projector().Rate(), 1.0);
     // The menu sees Ctrl+Shift+= as the shifted symbol; the press still means Increase, while the
     // keypad's plus means nothing.
     form.pupMain->popup(form.mapToGlobal(QPoint(100, 100)));
     QVERIFY(QTest::qWaitForWindowExposed(form.pupMain));
     QTest::keyClick(form.pupMain, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(form.ClockHz, 1.1); // Fine-tune is on
+    QCOMPARE(form.Projector().Rate(), 1.1); // Fine-tune is on
     form.pupMain->popup(form.mapToGlobal(QPoint(100, 100)));
     QVERIFY(QTest::qWaitForWindowExposed(form.pupMain));
     QTest::keyClick(form.pupMain, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-    QCOMPARE(form.ClockHz, 1.1); // Fine-tune is on
+    QCOMPARE(form.Projector().Rate(), 1.1); // Fine-tune is on
     form.pupMain->close();
 }
 

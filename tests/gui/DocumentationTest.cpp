@@ -218,13 +218,13 @@ void DocumentationTest::tabShowsThePageOverTheDrawingArea()
     QCOMPARE(form.DocumentUrl.toString(), QStringLiteral("res://") + QCoreApplication::applicationFilePath() + QStringLiteral("/1000"));
     QVERIFY(form.WB->toPlainText().contains(QStringLiteral("rainbow effect")));
     QCOMPARE(h.status(), QStringLiteral("Documentation"));
-    QCOMPARE(int(form.Canvas->CurrentTest), 0);
+    QCOMPARE(int(form.Projector().Canvas().CurrentTest), 0);
 
     // Commands that refresh the line leave it at the one word; a frequency command starts the
     // clock, as it does from any stopped state, and the page stays.
     form.RunAction(QStringLiteral("Seg5"));
     QCOMPARE(h.status(), QStringLiteral("Documentation"));
-    QCOMPARE(int(form.Canvas->Segments), 5);
+    QCOMPARE(int(form.Projector().Canvas().Segments), 5);
     form.RunAction(QStringLiteral("ClkMin"));
     QVERIFY(h.running());
     QCOMPARE(h.status(), QStringLiteral("Documentation"));

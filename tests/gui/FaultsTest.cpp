@@ -36,7 +36,7 @@ void FaultsTest::clockThatCannotStart()
 
     h.form->RunAction("ClkInc");
     QVERIFY(!h.running());
-    QCOMPARE(h.form->ClockHz, 61.0);
+    QCOMPARE(h.form->Projector().Rate(), 61.0);
     QVERIFY2(h.status().startsWith("Clock: 61.00 Hz"), qPrintable(h.status()));
     int const presented = h.presenter->count();
     h.form->RunAction("Forward");
@@ -62,11 +62,11 @@ void FaultsTest::surfaceThatCannotBeMadeWhileTicking()
     h.form->FormResize();
     QCOMPARE(h.boxes.shown.size(), std::size_t(1));
     QCOMPARE(h.boxes.shown[0].text, std::string("Invalid argument"));
-    QVERIFY(!h.form->Clock->Suspended);
+    QVERIFY(!h.form->Projector().Clock().Suspended);
     QVERIFY(h.running());
-    uint64_t const ticksBefore = h.form->Clock->TickCount();
+    uint64_t const ticksBefore = h.form->Projector().Clock().TickCount();
     int const presented = h.presenter->count();
-    QTRY_VERIFY(h.form->Clock->TickCount() > ticksBefore + 3);
+    QTRY_VERIFY(h.form->Projector().Clock().TickCount() > ticksBefore + 3);
     QCOMPARE(h.presenter->count(), presented);
 
     h.form->PaintBox->resize(size);
@@ -89,7 +89,7 @@ void FaultsTest::displayReportingZeroHertz()
 
     h.form->RunAction("ClkMin");
     QVERIFY(h.running());
-    QCOMPARE(h.form->ClockHz, 1.0);
+    QCOMPARE(h.form->Projector().Rate(), 1.0);
     QVERIFY2(h.status().startsWith("Clock: 1.00 Hz | Pulse: 1000.00 ms"), qPrintable(h.status()));
 }
 
@@ -99,27 +99,27 @@ void FaultsTest::displayReportingZeroHertz()
 void FaultsTest::retraceToolThatHangs()
 {
     RealClockHarness h(60, RealClockHarness::Presenter::Memory, RealClockHarness::RetraceTool::Present);
-    QVERIFY(h.form->Canvas->RetraceHandle != -1); // the silent attempt found the device registered
+    QVERIFY(h.form->Projector().Canvas().RetraceHandle != -1); // the silent attempt found the device registered
     h.process.waitResult = process::WaitResult::TimedOut;
 
     h.form->RunAction("VRUninstall");
     QCOMPARE(h.process.waited.size(), std::size_t(1));
     QCOMPARE(h.process.waited.back().timeoutMs, 10000u);
-    QCOMPARE(h.form->DriverHandle, -1);
-    QCOMPARE(h.form->Canvas->RetraceHandle, -1);
+    QCOMPARE(h.form->Projector().Retrace().DriverHandle(), -1);
+    QCOMPARE(h.form->Projector().Canvas().RetraceHandle, -1);
     QCOMPARE(h.retraceDevice.openHandles(), 0);
 
     h.retraceDevice.setPresence(retrace::FakeRetraceDevice::Presence::Absent);
     h.form->RunAction("VRInstall");
     QCOMPARE(h.process.waited.size(), std::size_t(2));
-    QCOMPARE(h.form->DriverHandle, -1);
+    QCOMPARE(h.form->Projector().Retrace().DriverHandle(), -1);
     QVERIFY(h.boxes.shown.empty());
     QVERIFY(h.running());
 
     h.retraceDevice.setPresence(retrace::FakeRetraceDevice::Presence::Present);
     h.form->RunAction("VRInstall");
-    QVERIFY(h.form->DriverHandle != -1);
-    QCOMPARE(h.form->Canvas->RetraceHandle, h.form->DriverHandle);
+    QVERIFY(h.form->Projector().Retrace().DriverHandle() != -1);
+    QCOMPARE(h.form->Projector().Canvas().RetraceHandle, h.form->Projector().Retrace().DriverHandle());
     int const waits = h.retraceDevice.waitCount();
     QTRY_VERIFY(h.retraceDevice.waitCount() > waits + 3);
     QVERIFY(h.running());

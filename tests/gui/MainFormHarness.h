@@ -27,7 +27,7 @@ struct MainFormHarness {
         int refreshHz = 60, Idle idle = Idle::Run, process::ProcessControl* process = nullptr, retrace::RetraceDevice* device = nullptr);
     ~MainFormHarness();
 
-    bool running() const { return form->Clock->TimerId != 0; }
+    bool running() const { return form->Projector().Clock().TimerId != 0; }
     QString status() const { return form->StatusBar->currentMessage(); }
     void tick(int count = 1) { timers.fire(count); }
 

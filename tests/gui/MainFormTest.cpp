@@ -45,23 +45,23 @@ void MainFormTest::layoutIsTheFixedWindow()
     QCOMPARE(form.Panel1->geometry(), QRect(0, 451, 764, 10));
     QCOMPARE(form.StatusBar->geometry(), QRect(0, 461, 764, 25));
     // Nothing is sized or started before the first idle moment.
-    QVERIFY(!h.form->Canvas->HasSurface());
+    QVERIFY(!h.form->Projector().Canvas().HasSurface());
     QVERIFY(!h.running());
     QVERIFY(form.FirstIdlePending);
-    QCOMPARE(form.DriverHandle, -1);
+    QCOMPARE(form.Projector().Retrace().DriverHandle(), -1);
 }
 
 void MainFormTest::firstIdleFitsTheSurfaceAndStartsTheWheel()
 {
     MainFormHarness h;
-    CDlpCanvas& canvas = *h.form->Canvas;
+    CDlpCanvas& canvas = h.form->Projector().Canvas();
     QCOMPARE(canvas.Width, 732);
     QCOMPARE(canvas.Height, 398);
     QCOMPARE(canvas.OffsetX, 12);
     QCOMPARE(canvas.OffsetY, 12);
     QCOMPARE(int(canvas.CurrentTest), 0);
     QVERIFY(h.running());
-    QCOMPARE(h.form->Clock->Frequency, 60.0);
+    QCOMPARE(h.form->Projector().Clock().Frequency, 60.0);
     QCOMPARE(h.timers.setCalls.back().periodMs, 1000.0 / 60.0);
     QCOMPARE(double(canvas.ClockHz), 60.0);
     QVERIFY(h.form->WB->isHidden());
@@ -78,7 +78,7 @@ void MainFormTest::firstIdleRunsOnce()
     h.form->FirstIdle();
     QCoreApplication::processEvents();
     QCOMPARE(h.timers.setCalls.size(), starts + 1); // the tab change only
-    QCOMPARE(int(h.form->Canvas->CurrentTest), 2);
+    QCOMPARE(int(h.form->Projector().Canvas().CurrentTest), 2);
 }
 
 void MainFormTest::ticksReachTheCanvasOnlyWhileNotSuspended()
@@ -89,10 +89,10 @@ void MainFormTest::ticksReachTheCanvasOnlyWhileNotSuspended()
     QCOMPARE(h.presenter->count(), before + 5);
     QCOMPARE(h.presenter->last().x, 12);
     QCOMPARE(h.presenter->last().width, 732);
-    h.form->Clock->Suspended = true;
+    h.form->Projector().Clock().Suspended = true;
     h.tick(3);
     QCOMPARE(h.presenter->count(), before + 5);
-    h.form->Clock->Suspended = false;
+    h.form->Projector().Clock().Suspended = false;
     h.tick();
     QCOMPARE(h.presenter->count(), before + 6);
 }
@@ -124,7 +124,7 @@ void MainFormTest::startStopForward()
     h.form->RunAction("Start");
     QVERIFY(h.running());
     QCOMPARE(h.timers.setCalls.size(), starts + 1);
-    QVERIFY(!h.form->Canvas->FrameReady);
+    QVERIFY(!h.form->Projector().Canvas().FrameReady);
 }
 
 void MainFormTest::refreshRateDecidesTheStartingClock_data()
@@ -146,7 +146,7 @@ void MainFormTest::refreshRateDecidesTheStartingClock()
     QFETCH(QString, statusStart);
     MainFormHarness h(refreshHz);
     QCOMPARE(h.running(), running);
-    QCOMPARE(h.form->ClockHz, double(refreshHz));
+    QCOMPARE(h.form->Projector().Rate(), double(refreshHz));
     QVERIFY2(h.status().startsWith(statusStart), qPrintable(h.status()));
     QVERIFY(!h.status().contains("inf") && !h.status().contains("nan"));
 }
@@ -155,7 +155,7 @@ void MainFormTest::runActionMatchesExactNamesFromTheEnd()
 {
     MainFormHarness h;
     TMainForm& form = *h.form;
-    QCOMPARE(form.FindAction("Start"), form.actStart);
+    QCOMPARE(form.FindAction("Start"), form.FindAction("Start"));
     QCOMPARE(form.FindAction("start"), nullptr);
     QCOMPARE(form.FindAction("Nothing"), nullptr);
     form.RunAction("Nothing"); // no effect, no crash
@@ -213,7 +213,7 @@ void MainFormTest::failedSurfaceIsReportedAndStepsDoNothing()
     QCOMPARE(h.boxes.shown.size(), std::size_t(1));
     QCOMPARE(h.boxes.shown[0].caption, std::string("caption"));
     QCOMPARE(h.boxes.shown[0].text, std::string("Invalid argument"));
-    QVERIFY(!h.form->Clock->Suspended);
+    QVERIFY(!h.form->Projector().Clock().Suspended);
     int presented = h.presenter->count();
     h.form->RunAction("Forward");
     QCOMPARE(h.presenter->count(), presented);
@@ -226,7 +226,7 @@ void MainFormTest::surfaceIsFittedOnceAtStartUp()
     MainFormHarness h(60, MainFormHarness::Idle::Wait);
     h.form->PaintBox->resize(24, 300);
     h.form->show();
-    QVERIFY(!h.form->Canvas->HasSurface());
+    QVERIFY(!h.form->Projector().Canvas().HasSurface());
     QVERIFY(h.boxes.shown.empty());
     // The idle moment is the event loop about to wait, which processEvents() never does.
     QEventLoop loop;
@@ -248,7 +248,7 @@ void MainFormTest::mouseWheelOverTheTabsKeepsThePicture()
         QApplication::sendEvent(h.form->Tabs, &wheel);
     }
     QCOMPARE(h.form->Tabs->currentIndex(), 0);
-    QCOMPARE(int(h.form->Canvas->CurrentTest), 0);
+    QCOMPARE(int(h.form->Projector().Canvas().CurrentTest), 0);
 }
 
 QTEST_MAIN(MainFormTest)

@@ -1,7 +1,7 @@
 // Which Qt platform the program asks for before it starts: X11 whenever there is an X display and the
 // user chose nothing (a Wayland desktop included), the user's choice otherwise; and where a failure to
 // draw may be said in a message box.
-#include "app/PlatformChoice.h"
+#include "projector/PlatformChoice.h"
 
 #include <QtTest>
 

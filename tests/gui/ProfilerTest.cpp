@@ -3,7 +3,7 @@
 // afterwards wherever the run started, and a first step that outlasts the duration.
 #include "MainFormHarness.h"
 
-#include "tools/ProfileReport.h"
+#include "projector/ProfileReport.h"
 #include "tools/Profiler.h"
 #include "tools/TfrmProfile.h"
 
@@ -184,7 +184,7 @@ void ProfilerTest::stateAfterwards()
     QCOMPARE(h.form->Tabs->currentIndex(), tab);
     // The tab's own change handling ran once more: a picture tab takes its picture back, the
     // Documentation tab leaves the last measured one.
-    QCOMPARE(int(h.form->Canvas->CurrentTest), pictureAfterwards);
+    QCOMPARE(int(h.form->Projector().Canvas().CurrentTest), pictureAfterwards);
     QVERIFY(h.running()); // the clock runs afterwards, whatever it did before
     QVERIFY(!h.status().startsWith(QStringLiteral("Please, wait")));
 }
@@ -195,13 +195,13 @@ void ProfilerTest::firstStepLongerThanTheDurationGivesZero()
     tools::Profiler& profiler = h.form->ProfileTool();
     QCOMPARE(profiler.DurationMs, 5000u); // the product's duration
     profiler.TickCount = steppingTicks(0, 5001);
-    int32_t planesBefore = h.form->Canvas->PlaneCounter();
+    int32_t planesBefore = h.form->Projector().Canvas().PlaneCounter();
     QStringList lines = profile(h);
     QCOMPARE(lines.mid(0, 6),
         QStringList({ "Wheel     : 0 fps", "Crosshatch: 0 pps", "Scanlines : 0 pps", "Rectangle : 0 pps", "Noise     : 0 pps",
             "Text      : 0 pps" }));
     // One step for each of the five masked pictures, nothing more.
-    QCOMPARE(h.form->Canvas->PlaneCounter() - planesBefore, 5);
+    QCOMPARE(h.form->Projector().Canvas().PlaneCounter() - planesBefore, 5);
 }
 
 QTEST_MAIN(ProfilerTest)

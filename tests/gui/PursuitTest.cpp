@@ -71,7 +71,7 @@ void PursuitTest::commandIsTheLastMenuItemOnCtrlE()
     // The menu keeps its items and their order; the new one comes last, after a separator.
     QList<QAction*> items = form.pupMain->actions();
     QCOMPARE(items.size(), 11);
-    QCOMPARE(items.at(8), form.actCapture);
+    QCOMPARE(items.at(8), form.FindAction("Capture"));
     QVERIFY(items.at(9)->isSeparator());
     QCOMPARE(items.at(10), pursuit);
 
@@ -106,9 +106,9 @@ void PursuitTest::followsTabsSegmentsAndClock()
 
     // At speed 0 the view is the saved frame of the picture on the tab.
     view.edtSpeed->setValue(0);
-    QCOMPARE(view.View(), savedFrame(*form.Canvas));
+    QCOMPARE(view.View(), savedFrame(form.Projector().Canvas()));
     view.edtSpeed->setValue(600);
-    QVERIFY(view.View() != savedFrame(*form.Canvas));
+    QVERIFY(view.View() != savedFrame(form.Projector().Canvas()));
 
     // A wheel layout: five planes, the same picture.
     pressCtrl(form, Qt::Key_5);
@@ -121,7 +121,7 @@ void PursuitTest::followsTabsSegmentsAndClock()
 
     // The Rectangle draws its square only at the first frame boundary after its set-up: until
     // then the saved frame still holds the crosshatch. The view takes the square once drawn.
-    QImage const crosshatch = savedFrame(*form.Canvas);
+    QImage const crosshatch = savedFrame(form.Projector().Canvas());
     view.edtSpeed->setValue(0);
     form.Tabs->setCurrentIndex(RectangleTestNo);
     h.tick();
@@ -130,10 +130,10 @@ void PursuitTest::followsTabsSegmentsAndClock()
     QVERIFY(retry);
     QSignalSpy looked(retry, &QTimer::timeout);
     QVERIFY(looked.wait(2000));
-    QCOMPARE(savedFrame(*form.Canvas), crosshatch);
+    QCOMPARE(savedFrame(form.Projector().Canvas()), crosshatch);
     h.tick(5);
-    QVERIFY(savedFrame(*form.Canvas) != crosshatch);
-    QTRY_COMPARE(view.View(), savedFrame(*form.Canvas));
+    QVERIFY(savedFrame(form.Projector().Canvas()) != crosshatch);
+    QTRY_COMPARE(view.View(), savedFrame(form.Projector().Canvas()));
 
     // The Documentation tab and the Wheel have nothing to pull apart.
     form.Tabs->setCurrentIndex(6);

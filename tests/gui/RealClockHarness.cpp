@@ -28,4 +28,4 @@ RealClockHarness::RealClockHarness(int refreshHz, Presenter kind, RetraceTool to
 
 RealClockHarness::~RealClockHarness() { form.reset(); }
 
-bool RealClockHarness::running() const { return form->Clock->TimerId != 0; }
+bool RealClockHarness::running() const { return form->Projector().Clock().TimerId != 0; }

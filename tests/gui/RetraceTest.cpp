@@ -30,15 +30,15 @@ constexpr char kUnsupported[] = "Sorry, you video card does not support this fea
 // The state the window is in, after checking that RetraceHandle and DriverHandle agree.
 State stateOf(TMainForm const& form)
 {
-    int32_t retrace = form.Canvas->RetraceHandle;
-    if (form.DriverHandle == -1) {
+    int32_t retrace = form.Projector().Canvas().RetraceHandle;
+    if (form.Projector().Retrace().DriverHandle() == -1) {
         if (retrace != -1)
             qFatal("RetraceHandle set while no driver is open");
         return State::Closed;
     }
     if (retrace == -1)
         return State::Open;
-    if (retrace != form.DriverHandle)
+    if (retrace != form.Projector().Retrace().DriverHandle())
         qFatal("RetraceHandle is neither -1 nor DriverHandle");
     return State::InUse;
 }
@@ -50,7 +50,7 @@ void run(TMainForm& form, Command command)
         form.actVRToggleExecute();
         break;
     case Command::Install:
-        form.actVRInstallExecute(0);
+        form.actVRInstallExecute();
         break;
     case Command::Uninstall:
         form.actVRUninstallExecute();
@@ -69,7 +69,7 @@ struct RetraceHarness : MainFormHarness {
         form->FirstIdle();
         retraceDevice.setPresence(Presence::Present);
         if (state != State::Closed)
-            form->actVRInstallExecute(0);
+            form->actVRInstallExecute();
         if (state == State::Open)
             form->actVRToggleExecute();
         process.started.clear();
@@ -160,10 +160,10 @@ void RetraceTest::stateTable()
     QCOMPARE(h.status().contains("  (VRetrace)"), inUse);
     QCOMPARE(h.presenter->timing(), inUse ? present::Timing::NextBlank : present::Timing::Immediate);
     h.form->pupMainPopup();
-    QCOMPARE(h.form->actVRInstall->isEnabled(), to == State::Closed);
-    QCOMPARE(h.form->actVRUninstall->isEnabled(), to != State::Closed);
-    QCOMPARE(h.form->actVRToggle->isEnabled(), to != State::Closed);
-    QCOMPARE(h.form->actVRToggle->isChecked(), inUse);
+    QCOMPARE(h.form->FindAction("VRInstall")->isEnabled(), to == State::Closed);
+    QCOMPARE(h.form->FindAction("VRUninstall")->isEnabled(), to != State::Closed);
+    QCOMPARE(h.form->FindAction("VRToggle")->isEnabled(), to != State::Closed);
+    QCOMPARE(h.form->FindAction("VRToggle")->isChecked(), inUse);
     int const waits = h.retraceDevice.waitCount();
     h.tick(3);
     QCOMPARE(h.retraceDevice.waitCount() - waits, inUse ? 3 : 0);
@@ -180,7 +180,7 @@ void RetraceTest::installRegistersThroughTheToolFoundAtStartUp()
     QVERIFY(h.form->mitVRetrace->menuAction()->isVisible());
     QVERIFY(h.process.started.empty());
 
-    h.form->actVRInstall->trigger();
+    h.form->FindAction("VRInstall")->trigger();
     QCOMPARE(h.process.started.size(), std::size_t(1));
     QCOMPARE(h.process.started[0].program, std::string("/opt/korale/regdrv"));
     QCOMPARE(h.process.started[0].commandLine(), std::string("/i /c /opt/korale/VRETRACE.SYS"));
@@ -245,7 +245,7 @@ void RetraceTest::failingProbeRemovesTheDriverAndSaysSo()
     if (!silent) {
         QVERIFY(h.boxes.shown.empty());
         h.retraceDevice.setPresence(Presence::Present);
-        h.form->actVRInstallExecute(0);
+        h.form->actVRInstallExecute();
     }
 
     QCOMPARE(stateOf(*h.form), State::Closed);
@@ -304,27 +304,28 @@ void RetraceTest::probeMessageStandsOverTheWindow()
 
 void RetraceTest::prioritiesGoBackToThoseReadAtCreation()
 {
-    MainFormHarness h(60, MainFormHarness::Idle::Wait);
-    // Read when the window was made: what the harness's fake answered then.
-    QCOMPARE(h.form->SavedPriorityClass, uint32_t(0x20));
-    h.form->SavedPriorityClass = 0x8000; // above normal, as if the process had started so
-    h.form->SavedThreadPriority = 2;
-    h.process.existingFiles.insert(kRetraceToolName);
+    // Above normal, as if the process had started so: read when the window is made.
+    process::FakeProcessControl started;
+    started.currentPriorityClass = 0x8000;
+    started.currentThreadPriority = 2;
+    started.existingFiles.insert(kRetraceToolName);
+    MainFormHarness h(60, MainFormHarness::Idle::Wait, &started);
+    QCOMPARE(h.form->Projector().Retrace().SavedPriorityClass, 0x8000);
     h.form->FirstIdle();
     QCOMPARE(stateOf(*h.form), State::InUse);
     // Someone changes them while the mode is on; switching off restores the saved ones all the same.
-    h.process.currentPriorityClass = 0x40;
-    h.process.currentThreadPriority = -1;
+    started.currentPriorityClass = 0x40;
+    started.currentThreadPriority = -1;
     h.form->actVRToggleExecute();
     h.form->actVRToggleExecute();
     h.form->actVRToggleExecute();
-    QCOMPARE(h.process.priorityClassCalls, (Values { 0x100, 0x8000, 0x100, 0x8000 }));
-    QCOMPARE(h.process.threadPriorityCalls, (Values { 15, 2, 15, 2 }));
+    QCOMPARE(started.priorityClassCalls, (Values { 0x100, 0x8000, 0x100, 0x8000 }));
+    QCOMPARE(started.threadPriorityCalls, (Values { 15, 2, 15, 2 }));
     // Every call named the process and the window thread by the handles read at creation.
-    process::PriorityHandle const p = h.process.processHandle, t = h.process.threadHandle;
-    QCOMPARE(h.form->ProcessHandle, p);
-    QCOMPARE(h.form->ThreadHandle, t);
-    QCOMPARE(h.process.priorityHandles, (std::vector<process::PriorityHandle> { p, t, p, t, p, t, p, t, p, t }));
+    process::PriorityHandle const p = started.processHandle, t = started.threadHandle;
+    QCOMPARE(h.form->Projector().Retrace().ProcessHandle, p);
+    QCOMPARE(h.form->Projector().Retrace().ThreadHandle, t);
+    QCOMPARE(started.priorityHandles, (std::vector<process::PriorityHandle> { p, t, p, t, p, t, p, t, p, t }));
 }
 
 void RetraceTest::closingTheWindowLeavesTheModeAlone()
@@ -418,9 +419,9 @@ void RetraceTest::standInToolRecordsTheCommandLines()
         MainFormHarness h(60, MainFormHarness::Idle::Wait, &processes, &device);
         h.form->FirstIdle();
         QCOMPARE(stateOf(*h.form), State::Closed); // nothing registered yet; the silent attempt runs no tool
-        h.form->actVRInstall->trigger();
+        h.form->FindAction("VRInstall")->trigger();
         QCOMPARE(stateOf(*h.form), State::InUse);
-        h.form->actVRUninstall->trigger();
+        h.form->FindAction("VRUninstall")->trigger();
         QCOMPARE(stateOf(*h.form), State::Closed);
     }
     QVERIFY(chdir(previous) == 0);
@@ -465,7 +466,7 @@ private:
     bool note(bool result)
     {
         if (form)
-            handleAtChange.push_back(form->Canvas->RetraceHandle);
+            handleAtChange.push_back(form->Projector().Canvas().RetraceHandle);
         return result;
     }
     process::FakeProcessControl& m_fake;
@@ -481,8 +482,8 @@ void RetraceTest::handleIsWrittenLast()
     OrderProcess order(fake);
     MainFormHarness h(60, MainFormHarness::Idle::Wait, &order);
     order.form = h.form.get();
-    h.form->actVRInstallExecute(0);
-    int32_t const handle = h.form->DriverHandle;
+    h.form->actVRInstallExecute();
+    int32_t const handle = h.form->Projector().Retrace().DriverHandle();
     QVERIFY(handle != -1);
     h.form->actVRUninstallExecute();
     QCOMPARE(order.handleAtChange, (Values { -1, -1, handle, handle }));

@@ -1,8 +1,9 @@
 // The status line: number formatting and the whole line, as tables.
-#include "app/StatusLine.h"
+#include "projector/StatusLine.h"
 #include "MainFormHarness.h"
 
 #include <QLocale>
+#include <QTabBar>
 #include <QtTest>
 
 class StatusLineTest : public QObject {
@@ -116,15 +117,14 @@ void StatusLineTest::localeSeparator()
 void StatusLineTest::retraceTagAndDocumentation()
 {
     MainFormHarness h;
-    h.form->Canvas->RetraceHandle = 7;
+    h.form->Projector().Canvas().RetraceHandle = 7;
     h.form->UpdateStatus();
     QVERIFY2(h.status().endsWith(" | RPS: 1 | Delta: 6.00 deg  (VRetrace)  (RIGHT-CLICK FOR OPTIONS)"), qPrintable(h.status()));
-    h.form->Canvas->RetraceHandle = -1;
-    h.form->HintText.clear();
+    h.form->Projector().Canvas().RetraceHandle = -1;
+    h.form->pupMainPopup(); // the first pop-up takes the hint away
     h.form->UpdateStatus();
     QVERIFY(h.status().endsWith("deg  "));
-    h.form->WB->show();
-    h.form->UpdateStatus();
+    h.form->Tabs->setCurrentIndex(TMainForm::kDocumentationTab);
     QCOMPARE(h.status(), QStringLiteral("Documentation"));
 }
 

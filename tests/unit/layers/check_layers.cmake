@@ -4,7 +4,8 @@
 # The layers, lowest first. A folder may include its own headers and those of the folders before
 # it, never of one after it. The core (common to render) comes first: the platform pieces it draws
 # and keeps time with, then the clock and the retrace driver client (timing), then the canvas and
-# the tick it runs (render). The X11 backend implements the core's presenter and retrace device, so
+# the tick it runs (render), then the projector that owns them and offers the program's verbs to any
+# window (projector). The X11 backend implements the core's presenter and retrace device, so
 # it sits above the core and the core never includes it. The registration tool, the artwork, the
 # Qt tools and the window come last. A folder of src/ missing from this list, or an include of one,
 # fails the check, so a new folder has to be given its place here.
@@ -19,6 +20,7 @@ set(layers
     platform/retrace
     timing
     render
+    projector
     platform/x11
     regdrv
     artwork

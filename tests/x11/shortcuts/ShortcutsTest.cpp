@@ -31,21 +31,21 @@ double read(MainFormHarness& h, Probe probe)
 {
     switch (probe) {
     case Probe::ClockHz:
-        return h.form->ClockHz;
+        return h.form->Projector().Rate();
     case Probe::FineTune:
-        return h.form->actClkFine->isChecked() ? 1 : 0;
+        return h.form->FindAction("ClkFine")->isChecked() ? 1 : 0;
     case Probe::Segments:
-        return h.form->Canvas->Segments;
+        return h.form->Projector().Canvas().Segments;
     case Probe::Planes:
-        return h.form->Canvas->Planes;
+        return h.form->Projector().Canvas().Planes;
     case Probe::Param1:
-        return h.form->Canvas->TestParams[CrosshatchTestNo].ParamValue1;
+        return h.form->Projector().Canvas().TestParams[CrosshatchTestNo].ParamValue1;
     case Probe::Param2:
-        return h.form->Canvas->TestParams[CrosshatchTestNo].ParamValue2;
+        return h.form->Projector().Canvas().TestParams[CrosshatchTestNo].ParamValue2;
     case Probe::Running:
         return h.running() ? 1 : 0;
     case Probe::PlaneCounter:
-        return h.form->Canvas->PlaneCounter();
+        return h.form->Projector().Canvas().PlaneCounter();
     case Probe::ToggleRuns:
         return g_toggleRuns;
     }
@@ -132,12 +132,12 @@ void ShortcutsTest::keyChangesState()
     QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
     h.form->Tabs->setCurrentIndex(CrosshatchTestNo);
     g_toggleRuns = 0;
-    QObject::connect(h.form->actVRToggle, &QAction::triggered, [] { ++g_toggleRuns; });
+    QObject::connect(h.form->FindAction("VRToggle"), &QAction::triggered, [] { ++g_toggleRuns; });
     if (start == Start::Stopped)
         h.form->RunAction(QStringLiteral("Stop"));
     // Let the layout change reach Qt before the first press.
     QTest::qWait(50);
-    double const planeCounterBefore = h.form->Canvas->PlaneCounter();
+    double const planeCounterBefore = h.form->Projector().Canvas().PlaneCounter();
     double const before = read(h, probe);
     g_warnings.clear();
 

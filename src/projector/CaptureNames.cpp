@@ -1,5 +1,5 @@
 // CaptureNames: see CaptureNames.h.
-#include "tools/CaptureNames.h"
+#include "projector/CaptureNames.h"
 
 #include <cstdint>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // StatusLine: see StatusLine.h.
-#include "app/StatusLine.h"
+#include "projector/StatusLine.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // PlatformChoice: see PlatformChoice.h.
-#include "app/PlatformChoice.h"
+#include "projector/PlatformChoice.h"
 
 std::optional<std::string> PlatformToRequest(char const* chosenPlatform, char const* display)
 {

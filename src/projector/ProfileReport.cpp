@@ -1,5 +1,5 @@
 // ProfileReport: see ProfileReport.h.
-#include "tools/ProfileReport.h"
+#include "projector/ProfileReport.h"
 
 #include <cmath>
 #include <cstdio>
