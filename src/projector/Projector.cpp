@@ -81,8 +81,8 @@ void Projector::RateMinimum()
     Start();
 }
 
-// The step is added in extended precision, so 0.1 Hz steps from a whole rate land on the nearest
-// double of the decimal value rather than drifting by a binary rounding each time.
+// The step is added in extended precision and the sum rounded to a double once, as the status
+// line's arithmetic expects; ten 0.1 Hz steps down from 60 give 58.999999999999986.
 void Projector::RateDecrease()
 {
     long double const step = m_step == RateStep::Fine ? kFineStep : kWholeStep;
