@@ -25,9 +25,7 @@ void TMainForm::UpdateStatus()
     values.segments = Canvas->Segments;
     values.planes = Canvas->Planes;
     values.wheelActive = Canvas->CurrentTest == WheelTestNo;
-    Canvas->StatusSuffix[0] = 0;
-    Canvas->Run(TestAction::Describe);
-    values.suffix = Canvas->StatusSuffix;
+    values.suffix = Canvas->Describe();
     if (Canvas->RetraceHandle != -1)
         values.suffix += "  (VRetrace)";
     values.hint = HintText.toStdString();

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace present {
 class Presenter;
@@ -29,6 +30,7 @@ class Presenter;
 namespace retrace {
 class RetraceDevice;
 }
+struct PictureRow;
 
 // Colour indexes of wheel segments and planes.
 enum ColorIndex : int32_t { Red = 0, Yellow = 1, Green = 2, Cyan = 3, Blue = 4, White = 5 };
@@ -72,8 +74,14 @@ public:
     // surface until the next successful call.
     bool SetSurface(int32_t width, int32_t height, present::Presenter* target, int32_t offsetX, int32_t offsetY);
     void ClearFrame();
+    // Reset: writes the current picture's parameter row with its defaults and limits. Step: the
+    // one protocol every picture follows (set-up when not ready, drawing when due, saved frame,
+    // next plane); it does nothing without a surface.
     void Run(TestAction action);
     void SetClockHz(double hz);
+    // The current picture's status-line suffix, such as " | Delta: 30 | Motion: 3". For the window
+    // thread; never on the tick path.
+    std::string Describe() const;
 
     int32_t PlaneIndex(int32_t n) const;
     uint32_t PlaneMask(int32_t n) const;
@@ -134,20 +142,13 @@ public:
     Relaxed<double> WheelDelta;
     PictureState Animation;
     RuntimeRandom Random;
-    char StatusSuffix[64] {};
 
-    // Copies the drawn picture into SavedFrame; the pictures call it right after they draw.
+    // Copies the drawn picture into SavedFrame; Run(Step) calls it right after a masked picture
+    // draws.
     void SaveFrame();
 
-    // The picture handlers, one per tab; each lives in its own source file.
-    void WheelTest(TestAction action);
-    void CrosshatchTest(TestAction action);
-    void ScanlinesTest(TestAction action);
-    void RectangleTest(TestAction action);
-    void NoiseTest(TestAction action);
-    void TextTest(TestAction action);
-
 private:
+    void Step(PictureRow const& picture, TestParamRow const& params);
     void ReleaseSurface();
     void ComputeLayout();
     void ReportSurfaceError();

@@ -100,8 +100,7 @@ TEST_P(WheelSpeed, DeltaAndStatusAt100Hz)
     f.Step();
     EXPECT_DOUBLE_EQ(f.canvas.WheelDelta, c.delta);
     EXPECT_DOUBLE_EQ(f.canvas.WheelAngle, 20 + c.delta);
-    f.canvas.Run(TestAction::Describe);
-    EXPECT_STREQ(f.canvas.StatusSuffix, c.describe);
+    EXPECT_EQ(f.canvas.Describe(), c.describe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rps, WheelSpeed,
