@@ -3,6 +3,8 @@
 // copy: the picture with every channel cleared that the plane's colour lacks. Shown one after the
 // other at the clock's rate, the planes make the colour-sequential picture of a single-chip
 // projector. The colour wheel is the exception: it is drawn and shown in full colour every tick.
+// What each picture draws, when, and how its status text reads is its row (PictureRow.h); Run owns
+// the one protocol the rows follow.
 //
 // Threads: the clock thread runs Run(Step) on every tick; the window thread runs everything else,
 // and Run(Step) itself only while the clock is stopped. The settings the window thread changes
@@ -94,6 +96,9 @@ public:
     int32_t PlaneCounter() const { return m_planeCounter; }
     void SetPlaneCounterForTesting(int32_t value) { m_planeCounter = value; }
 
+    // The fields stay flat, in named sections below: the window, the tools, the tests and the
+    // pictures' rows (PictureRow.h) all reach them by these names.
+
     // The settings: what the window thread chooses and every tick reads.
     Relaxed<int32_t> Segments;
     Relaxed<int32_t> Planes;
@@ -132,23 +137,24 @@ public:
     raster::Brush Brushes[6];
     uint32_t LastError { 0 };
 
-    // The plane sequence: whether the current picture is shown plane by plane, and whether the
-    // last plane ended a frame (PresentPlane); the counter itself is PlaneCounter().
+    // The plane sequence: whether the current picture is shown plane by plane (Run sets it at the
+    // set-up from the picture's cadence), and whether the last plane ended a frame
+    // (PresentPlane); the counter itself is PlaneCounter().
     bool Masking { false };
     bool FrameComplete { false };
 
-    // The pictures' own state, kept across switches between them.
+    // The pictures' own state, kept across switches between them; only their rows' set-up and
+    // drawing change it.
     double WheelAngle { 0 };
     Relaxed<double> WheelDelta;
     PictureState Animation;
     RuntimeRandom Random;
 
-    // Copies the drawn picture into SavedFrame; Run(Step) calls it right after a masked picture
-    // draws.
-    void SaveFrame();
-
 private:
+    // The Step protocol for `picture`, whose parameter row is `params`.
     void Step(PictureRow const& picture, TestParamRow const& params);
+    // Copies the drawn picture into SavedFrame, right after a masked picture draws.
+    void SaveFrame();
     void ReleaseSurface();
     void ComputeLayout();
     void ReportSurfaceError();
