@@ -181,6 +181,7 @@ int32_t PictureIndex(int32_t test) { return test >= 0 && test < kTestCount ? tes
 
 }
 
+// A suffix is cut at 63 characters; the widest the pictures write is well inside that.
 std::string FormatSuffix(char const* format, ...)
 {
     char text[64];
