@@ -216,7 +216,7 @@ ProjectorState Projector::Snapshot() const
     return state;
 }
 
-StatusValues Projector::Status()
+StatusValues Projector::Status() const
 {
     StatusValues values;
     values.clockHz = m_rate;
@@ -224,16 +224,14 @@ StatusValues Projector::Status()
     values.segments = m_canvas->Segments;
     values.planes = m_canvas->Planes;
     values.wheelActive = m_canvas->CurrentTest == WheelTestNo;
-    m_canvas->StatusSuffix[0] = 0;
-    m_canvas->Run(TestAction::Describe);
-    values.suffix = m_canvas->StatusSuffix;
+    values.suffix = m_canvas->Describe();
     if (m_retrace.InUse())
         values.suffix += "  (VRetrace)";
     values.hint = m_hint;
     return values;
 }
 
-std::string Projector::StatusText(char32_t decimalSeparator)
+std::string Projector::StatusText(char32_t decimalSeparator) const
 {
     if (m_view == View::Documentation)
         return "Documentation";

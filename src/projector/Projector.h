@@ -146,9 +146,9 @@ public:
 
     ProjectorState Snapshot() const;
     // The status line's values; on the documentation page there are none to show.
-    StatusValues Status();
+    StatusValues Status() const;
     // The whole status line, or "Documentation" while the page is shown.
-    std::string StatusText(char32_t decimalSeparator = U'.');
+    std::string StatusText(char32_t decimalSeparator = U'.') const;
 
     // The profiler's loop: stops the clock and runs each picture's steps from a full redraw, as fast
     // as the machine allows, for at least `durationMs` each by `tickCount`; `pictureStarting` runs

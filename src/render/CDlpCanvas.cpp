@@ -1,11 +1,14 @@
-// CDlpCanvas: construction, the back buffer, the layout, the dispatch to the pictures and the
-// plane sequence. The pictures themselves are in their own files.
+// CDlpCanvas: construction, the back buffer, the layout, the one protocol every picture's row runs
+// under and the plane sequence. The pictures themselves are in their own files.
 #include "render/CDlpCanvas.h"
 
 #include "platform/present/Presenter.h"
+#include "render/PictureRow.h"
 #include "timing/RetraceDriver.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -168,30 +171,94 @@ void CDlpCanvas::SetClockHz(double hz)
     WheelDelta = double((long double)(TestParams[WheelTestNo].ParamValue1) * 360.0L / (long double)hz);
 }
 
+namespace {
+
+// The rows in tab order; a picture number outside the tabs runs the wheel.
+PictureRow const* const kPictures[kTestCount]
+    = { &kWheelPicture, &kCrosshatchPicture, &kScanlinesPicture, &kRectanglePicture, &kNoisePicture, &kTextPicture };
+
+int32_t PictureIndex(int32_t test) { return test >= 0 && test < kTestCount ? test : int32_t(WheelTestNo); }
+
+}
+
+// A suffix is cut at 63 characters; the widest the pictures write is well inside that.
+std::string FormatSuffix(char const* format, ...)
+{
+    char text[64];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 void CDlpCanvas::Run(TestAction action)
 {
-    if (action == TestAction::Step && !Bitmap)
+    int32_t const index = PictureIndex(CurrentTest);
+    PictureRow const& picture = *kPictures[index];
+    TestParamRow& params = TestParams[index];
+    if (action == TestAction::Reset) {
+        params.reset1(picture.param1.defaultValue, picture.param1.min, picture.param1.max);
+        if (picture.hasParam2)
+            params.reset2(picture.param2.defaultValue, picture.param2.min, picture.param2.max);
         return;
-    switch (CurrentTest) {
-    case CrosshatchTestNo:
-        CrosshatchTest(action);
+    }
+    if (Bitmap)
+        Step(picture, params);
+}
+
+void CDlpCanvas::Step(PictureRow const& picture, TestParamRow const& params)
+{
+    if (!FrameReady) {
+        FrameReady = true;
+        Masking = picture.cadence != Cadence::EveryTick;
+        if (picture.clearsAtSetUp)
+            ClearFrame();
+        if (picture.frames)
+            Animation.*picture.frames = 0;
+        if (picture.setUp)
+            picture.setUp(*this, params);
+        if (picture.cadence == Cadence::Once) {
+            ClearFrame();
+            picture.draw(*this, params);
+            SaveFrame();
+        }
+    }
+
+    switch (picture.cadence) {
+    case Cadence::EveryTick:
+        picture.draw(*this, params);
         break;
-    case ScanlinesTestNo:
-        ScanlinesTest(action);
+    case Cadence::Once:
         break;
-    case RectangleTestNo:
-        RectangleTest(action);
+    case Cadence::EveryFrame:
+        if (FrameComplete) {
+            ClearFrame();
+            picture.draw(*this, params);
+            SaveFrame();
+        }
         break;
-    case NoiseTestNo:
-        NoiseTest(action);
-        break;
-    case TextTestNo:
-        TextTest(action);
-        break;
-    default:
-        WheelTest(action);
+    case Cadence::EveryMotionFrames:
+        if (FrameComplete) {
+            int32_t& frames = Animation.*picture.frames;
+            int32_t const n = frames;
+            frames = n + 1;
+            int32_t const motion = params.ParamValue2;
+            if (motion > 0 && n % motion == 0) {
+                ClearFrame();
+                picture.draw(*this, params);
+                SaveFrame();
+            }
+        }
         break;
     }
+    PresentPlane();
+}
+
+std::string CDlpCanvas::Describe() const
+{
+    int32_t const index = PictureIndex(CurrentTest);
+    return kPictures[index]->describe(*this, TestParams[index]);
 }
 
 int32_t CDlpCanvas::PlaneIndex(int32_t n) const

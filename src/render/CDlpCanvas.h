@@ -3,6 +3,8 @@
 // copy: the picture with every channel cleared that the plane's colour lacks. Shown one after the
 // other at the clock's rate, the planes make the colour-sequential picture of a single-chip
 // projector. The colour wheel is the exception: it is drawn and shown in full colour every tick.
+// What each picture draws, when, and how its status text reads is its row (PictureRow.h); Run owns
+// the one protocol the rows follow.
 //
 // Threads: the clock thread runs Run(Step) on every tick; the window thread runs everything else,
 // and Run(Step) itself only while the clock is stopped. The settings the window thread changes
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace present {
 class Presenter;
@@ -29,6 +32,7 @@ class Presenter;
 namespace retrace {
 class RetraceDevice;
 }
+struct PictureRow;
 
 // Colour indexes of wheel segments and planes.
 enum ColorIndex : int32_t { Red = 0, Yellow = 1, Green = 2, Cyan = 3, Blue = 4, White = 5 };
@@ -72,8 +76,14 @@ public:
     // surface until the next successful call.
     bool SetSurface(int32_t width, int32_t height, present::Presenter* target, int32_t offsetX, int32_t offsetY);
     void ClearFrame();
+    // Reset: writes the current picture's parameter row with its defaults and limits. Step: the
+    // one protocol every picture follows (set-up when not ready, drawing when due, saved frame,
+    // next plane); it does nothing without a surface.
     void Run(TestAction action);
     void SetClockHz(double hz);
+    // The current picture's status-line suffix, such as " | Delta: 30 | Motion: 3". For the window
+    // thread; never on the tick path.
+    std::string Describe() const;
 
     int32_t PlaneIndex(int32_t n) const;
     uint32_t PlaneMask(int32_t n) const;
@@ -85,6 +95,9 @@ public:
     // across pictures, plane counts and surfaces for as long as the canvas lives.
     int32_t PlaneCounter() const { return m_planeCounter; }
     void SetPlaneCounterForTesting(int32_t value) { m_planeCounter = value; }
+
+    // The fields stay flat, in named sections below: the window, the tools, the tests and the
+    // pictures' rows (PictureRow.h) all reach them by these names.
 
     // The settings: what the window thread chooses and every tick reads.
     Relaxed<int32_t> Segments;
@@ -124,30 +137,24 @@ public:
     raster::Brush Brushes[6];
     uint32_t LastError { 0 };
 
-    // The plane sequence: whether the current picture is shown plane by plane, and whether the
-    // last plane ended a frame (PresentPlane); the counter itself is PlaneCounter().
+    // The plane sequence: whether the current picture is shown plane by plane (Run sets it at the
+    // set-up from the picture's cadence), and whether the last plane ended a frame
+    // (PresentPlane); the counter itself is PlaneCounter().
     bool Masking { false };
     bool FrameComplete { false };
 
-    // The pictures' own state, kept across switches between them.
+    // The pictures' own state, kept across switches between them; only their rows' set-up and
+    // drawing change it.
     double WheelAngle { 0 };
     Relaxed<double> WheelDelta;
     PictureState Animation;
     RuntimeRandom Random;
-    char StatusSuffix[64] {};
-
-    // Copies the drawn picture into SavedFrame; the pictures call it right after they draw.
-    void SaveFrame();
-
-    // The picture handlers, one per tab; each lives in its own source file.
-    void WheelTest(TestAction action);
-    void CrosshatchTest(TestAction action);
-    void ScanlinesTest(TestAction action);
-    void RectangleTest(TestAction action);
-    void NoiseTest(TestAction action);
-    void TextTest(TestAction action);
 
 private:
+    // The Step protocol for `picture`, whose parameter row is `params`.
+    void Step(PictureRow const& picture, TestParamRow const& params);
+    // Copies the drawn picture into SavedFrame, right after a masked picture draws.
+    void SaveFrame();
     void ReleaseSurface();
     void ComputeLayout();
     void ReportSurfaceError();

@@ -1,10 +1,9 @@
-// TestAction: what the canvas asks of a picture handler.
+// TestAction: what the canvas is asked to do with the current picture.
 #pragma once
 
 #include <cstdint>
 
 enum class TestAction : int32_t {
-    Reset = 0, // write the picture's parameter row with its defaults and limits
-    Describe = 1, // write the picture's status-line suffix
-    Step = 2, // draw when due and show the next plane
+    Reset, // write the picture's parameter row with its defaults and limits
+    Step, // draw when due and show the next plane
 };

@@ -1,13 +1,14 @@
-// TextTest: picture 5, a still page of centred white text on black, shown plane by plane.
+// The text: picture 5, a still page of centred white text on black, shown plane by plane.
 //
 // The page is drawn once per set-up with a font made for it at the Size cell height and dropped
 // right after; every later Step only presents the next plane. The text lines sit on an opaque
 // near-black (red 2), not on pure black. The text rectangle keeps 10 pixels to the left and top
-// edges but 20 to the right and bottom ones.
+// edges but 20 to the right and bottom ones. Only Size is a parameter: #2 keeps the zeros of
+// construction, so its commands change nothing.
 #include "platform/raster/Font.h"
 #include "render/CDlpCanvas.h"
+#include "render/PictureRow.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -24,39 +25,29 @@ static_assert(kPageText.size() == 652);
 constexpr raster::ColorRef kTextColor = 0xFFFFFF;
 constexpr raster::ColorRef kTextBackground = 0x000002; // 0x00BBGGRR: red 2
 
-}
-
-void CDlpCanvas::TextTest(TestAction action)
+void Draw(CDlpCanvas& canvas, TestParamRow const& params)
 {
-    TestParamRow& row = TestParams[TextTestNo];
-    switch (action) {
-    case TestAction::Reset:
-        // Only Size; parameter #2 keeps the zeros of construction, so its commands change nothing.
-        row.reset1(41, 20, 99);
-        return;
-    case TestAction::Describe:
-        std::snprintf(StatusSuffix, sizeof StatusSuffix, " | Size: %d", int(row.ParamValue1));
-        return;
-    default:
-        break;
-    }
-
-    if (!FrameReady) {
-        FrameReady = true;
-        Masking = true;
-        ClearFrame();
-
-        raster::Rect const box { 10, 10, Width - 20, Height - 20 };
-        std::unique_ptr<raster::Font> font = raster::Font::create("Arial", row.ParamValue1);
-        MemDC->setTextColor(kTextColor);
-        MemDC->setBackgroundColor(kTextBackground);
-        MemDC->setBackgroundMode(raster::BackgroundMode::Opaque);
-        MemDC->selectFont(font.get());
-        MemDC->drawText(kPageText, box, raster::TextFormat::Center | raster::TextFormat::WordBreak);
-        // The painter must not keep a font that is about to go.
-        MemDC->selectFont(nullptr);
-        font.reset();
-        SaveFrame();
-    }
-    PresentPlane();
+    raster::Painter& dc = *canvas.MemDC;
+    raster::Rect const box { 10, 10, canvas.Width - 20, canvas.Height - 20 };
+    std::unique_ptr<raster::Font> font = raster::Font::create("Arial", params.ParamValue1);
+    dc.setTextColor(kTextColor);
+    dc.setBackgroundColor(kTextBackground);
+    dc.setBackgroundMode(raster::BackgroundMode::Opaque);
+    dc.selectFont(font.get());
+    dc.drawText(kPageText, box, raster::TextFormat::Center | raster::TextFormat::WordBreak);
+    // The painter must not keep a font that is about to go.
+    dc.selectFont(nullptr);
+    font.reset();
 }
+
+std::string Describe(CDlpCanvas const&, TestParamRow const& params) { return FormatSuffix(" | Size: %d", int(params.ParamValue1)); }
+
+}
+
+constinit PictureRow const kTextPicture {
+    .param1 = { 41, 20, 99 },
+    .hasParam2 = false,
+    .cadence = Cadence::Once,
+    .draw = Draw,
+    .describe = Describe,
+};

@@ -1,4 +1,4 @@
-// WheelTest: picture 0, the projector's colour wheel turning at RPS revolutions per second.
+// The wheel: picture 0, the projector's colour wheel turning at RPS revolutions per second.
 //
 // The reference picture: drawn and shown in full colour on every tick, without planes, so the
 // viewer sees the wheel sampled once per tick. Its wedges take the plane colours of the current
@@ -6,9 +6,9 @@
 // (by WheelDelta per tick, never folded into 0..360 nor reset), so the wheel continues from where
 // it stood whenever it is shown again.
 #include "render/CDlpCanvas.h"
+#include "render/PictureRow.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -24,54 +24,54 @@ double DeltaPerTick(int32_t rps, double clockHz)
     return double((long double)rps * 360.0L / (long double)clockHz);
 }
 
+// The canvas has cleared the buffer: the wedges cover the disc on every tick, so only the corners
+// outside it need that.
+void SetUp(CDlpCanvas& canvas, TestParamRow const& params)
+{
+    canvas.WheelDelta = DeltaPerTick(params.ParamValue1, canvas.ClockHz);
+    // Stays selected: every wedge and the hub get a one-pixel black outline.
+    canvas.MemDC->selectPen(raster::StockPen::Black);
 }
 
-void CDlpCanvas::WheelTest(TestAction action)
+void Draw(CDlpCanvas& canvas, TestParamRow const&)
 {
-    TestParamRow& row = TestParams[WheelTestNo];
-    switch (action) {
-    case TestAction::Reset:
-        row.reset1(1, 1, 180);
-        row.reset2(0, 0, 0);
-        return;
-    case TestAction::Describe:
-        std::snprintf(StatusSuffix, sizeof StatusSuffix, " | RPS: %d | Delta: %.2f deg", int(row.ParamValue1), double(WheelDelta));
-        return;
-    default:
-        break;
-    }
-
-    if (!FrameReady) {
-        FrameReady = true;
-        Masking = false;
-        WheelDelta = DeltaPerTick(row.ParamValue1, ClockHz);
-        // The wedges cover the disc on every tick; only the corners outside it need this clear.
-        ClearFrame();
-        // Stays selected: every wedge and the hub get a one-pixel black outline.
-        MemDC->selectPen(raster::StockPen::Black);
-    }
-
+    raster::Painter& dc = *canvas.MemDC;
     // Wedge i runs counter-clockwise from WheelAngle - (i + 1) x step to WheelAngle - i x step, so
     // the wedges follow each other counter-clockwise in plane order while the wheel turns
     // clockwise, and a fixed point on the screen sees the colours in plane order.
-    int32_t const segments = Segments;
+    int32_t const segments = canvas.Segments;
     double const step = -(360.0 / segments);
-    double a = WheelAngle;
+    double a = canvas.WheelAngle;
     for (int32_t i = 0; i < segments; ++i) {
-        MemDC->selectBrush(Brushes[PlaneIndex(i)]);
+        dc.selectBrush(canvas.Brushes[canvas.PlaneIndex(i)]);
         double const r1 = a * kRadiansPerDegree;
         double const r2 = (a + step) * kRadiansPerDegree;
-        int const x1 = int(std::cos(r1) * Radius + CenterX);
-        int const y1 = int(std::sin(r1) * Radius + CenterY);
-        int const x2 = int(std::cos(r2) * Radius + CenterX);
-        int const y2 = int(std::sin(r2) * Radius + CenterY);
-        MemDC->pie(SquareLeft, SquareTop, SquareRight, SquareBottom, x1, y1, x2, y2);
+        int const x1 = int(std::cos(r1) * canvas.Radius + canvas.CenterX);
+        int const y1 = int(std::sin(r1) * canvas.Radius + canvas.CenterY);
+        int const x2 = int(std::cos(r2) * canvas.Radius + canvas.CenterX);
+        int const y2 = int(std::sin(r2) * canvas.Radius + canvas.CenterY);
+        dc.pie(canvas.SquareLeft, canvas.SquareTop, canvas.SquareRight, canvas.SquareBottom, x1, y1, x2, y2);
         a += step;
     }
-    WheelAngle += WheelDelta;
+    canvas.WheelAngle += canvas.WheelDelta;
 
-    MemDC->selectBrush(raster::StockBrush::Black);
-    MemDC->ellipse(HubLeft, HubTop, HubLeft + Side / 3, HubTop + Side / 3);
-
-    PresentPlane();
+    dc.selectBrush(raster::StockBrush::Black);
+    dc.ellipse(canvas.HubLeft, canvas.HubTop, canvas.HubLeft + canvas.Side / 3, canvas.HubTop + canvas.Side / 3);
 }
+
+std::string Describe(CDlpCanvas const& canvas, TestParamRow const& params)
+{
+    return FormatSuffix(" | RPS: %d | Delta: %.2f deg", int(params.ParamValue1), double(canvas.WheelDelta));
+}
+
+}
+
+constinit PictureRow const kWheelPicture {
+    .param1 = { 1, 1, 180 },
+    .param2 = { 0, 0, 0 },
+    .cadence = Cadence::EveryTick,
+    .clearsAtSetUp = true,
+    .setUp = SetUp,
+    .draw = Draw,
+    .describe = Describe,
+};

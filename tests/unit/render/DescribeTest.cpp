@@ -1,5 +1,6 @@
 // Every picture's status-line suffix, including the widest values each can reach: the text must
-// fit the 64-char StatusSuffix together with the "  (VRetrace)" the status line may append.
+// stay within the 63 characters a suffix is formatted into, together with the "  (VRetrace)" the
+// status line may append.
 #include "CanvasFixture.h"
 
 #include <cstring>
@@ -22,6 +23,8 @@ void PrintTo(DescribeCase const& c, std::ostream* out)
          << c.clockHz << " Hz: \"" << c.text << '"';
 }
 
+constexpr std::size_t kSuffixRoom = 64; // characters plus the terminating zero
+
 class Describe : public ::testing::TestWithParam<DescribeCase> { };
 
 TEST_P(Describe, WritesTheSuffixThatFitsTheStatusLine)
@@ -33,10 +36,8 @@ TEST_P(Describe, WritesTheSuffixThatFitsTheStatusLine)
     row.ParamValue1 = c.value1;
     row.ParamValue2 = c.value2;
     f.canvas.SetClockHz(c.clockHz);
-    std::memset(f.canvas.StatusSuffix, 'x', sizeof f.canvas.StatusSuffix);
-    f.canvas.Run(TestAction::Describe);
-    EXPECT_STREQ(f.canvas.StatusSuffix, c.text);
-    EXPECT_LT(std::strlen(c.text) + std::strlen("  (VRetrace)"), sizeof f.canvas.StatusSuffix);
+    EXPECT_EQ(f.canvas.Describe(), c.text);
+    EXPECT_LT(std::strlen(c.text) + std::strlen("  (VRetrace)"), kSuffixRoom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Describe,

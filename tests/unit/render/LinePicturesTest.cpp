@@ -63,8 +63,7 @@ TEST_P(Crosshatch, DrawsASquareGridOnce)
 
     Picture const expected = Lines(c.width, c.height, Every(c.spacing, c.rows), Every(c.spacing, c.columns));
     EXPECT_EQ(f.Saved(), expected);
-    f.canvas.Run(TestAction::Describe);
-    EXPECT_STREQ(f.canvas.StatusSuffix, c.describe);
+    EXPECT_EQ(f.canvas.Describe(), c.describe);
 
     // Later Steps only present planes of the saved grid.
     f.canvas.SavedFrame[0] = 0x123456;

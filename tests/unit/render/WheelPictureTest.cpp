@@ -100,8 +100,7 @@ TEST_P(WheelSpeed, DeltaAndStatusAt100Hz)
     f.Step();
     EXPECT_DOUBLE_EQ(f.canvas.WheelDelta, c.delta);
     EXPECT_DOUBLE_EQ(f.canvas.WheelAngle, 20 + c.delta);
-    f.canvas.Run(TestAction::Describe);
-    EXPECT_STREQ(f.canvas.StatusSuffix, c.describe);
+    EXPECT_EQ(f.canvas.Describe(), c.describe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rps, WheelSpeed,
@@ -160,3 +159,30 @@ TEST(WheelTurn, ZeroClockLeavesTheWheelStanding)
     EXPECT_EQ(f.canvas.WheelAngle, 45.0);
     EXPECT_EQ(f.presenter.count(), 2);
 }
+
+// A picture number outside the tabs runs the wheel (its row and its parameters), never a row past
+// the table's ends.
+class OutsideTheTabs : public ::testing::TestWithParam<int32_t> { };
+
+TEST_P(OutsideTheTabs, RunsTheWheel)
+{
+    CanvasFixture wheel(200, 120), outside(200, 120);
+    for (CanvasFixture* f : { &wheel, &outside }) {
+        f->canvas.TestParams[WheelTestNo].ParamValue1 = 5;
+        f->canvas.SetClockHz(100);
+        f->canvas.WheelAngle = 30;
+        f->Select(WheelTestNo);
+    }
+    outside.canvas.CurrentTest = GetParam();
+    wheel.Step(2);
+    outside.Step(2);
+    EXPECT_FALSE(outside.canvas.Masking);
+    EXPECT_DOUBLE_EQ(outside.canvas.WheelAngle, wheel.canvas.WheelAngle);
+    EXPECT_EQ(outside.Shown(), wheel.Shown());
+    EXPECT_EQ(outside.canvas.Describe(), wheel.canvas.Describe());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, OutsideTheTabs, ::testing::Values(-1, kTestCount, 1000), [](::testing::TestParamInfo<int32_t> const& info) {
+        return info.param < 0 ? std::string("Negative") : "N" + std::to_string(info.param);
+    });

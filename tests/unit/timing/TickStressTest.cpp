@@ -195,8 +195,7 @@ public:
             break;
         }
         case WindowAction::Describe:
-            m_canvas.StatusSuffix[0] = 0;
-            m_canvas.Run(TestAction::Describe);
+            m_suffix = m_canvas.Describe();
             break;
         case WindowAction::Suspend:
             m_clock.Suspended = true;
@@ -231,6 +230,8 @@ private:
     SequencePresenter& m_presenter;
     std::mt19937 m_random;
     double m_clockHz { 280.0 };
+    // The last status suffix read while ticks ran.
+    std::string m_suffix;
 };
 
 TEST(TickStress, WindowActionsRaceTheTimerThreadWithoutLosingThePlaneSequence)
