@@ -8,6 +8,7 @@
 #include "platform/win32/WideText.h"
 #include "projector/CaptureNames.h"
 #include "projector/ProfileReport.h"
+#include "win32/TabIcons.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -114,6 +115,8 @@ MainWindow::~MainWindow()
         DestroyWindow(m_window);
     if (m_font)
         DeleteObject(m_font);
+    if (m_tabIcons)
+        ImageList_Destroy(m_tabIcons);
 }
 
 int MainWindow::Scaled(int logical) const { return MulDiv(logical, int(m_scale * 96.0 + 0.5), 96); }
@@ -200,9 +203,12 @@ void MainWindow::BuildControls()
     m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
         Scaled(kClientWidth), Scaled(kTabsHeight), m_window, nullptr, m_instance, nullptr);
     SendMessageW(m_tabs, WM_SETFONT, WPARAM(m_font), TRUE);
+    m_tabIcons = MakeTabIcons(Scaled(16));
+    SendMessageW(m_tabs, TCM_SETIMAGELIST, 0, LPARAM(m_tabIcons));
     for (int i = 0; i <= kTestCount; ++i) {
         TCITEMW item {};
-        item.mask = TCIF_TEXT;
+        item.mask = TCIF_TEXT | TCIF_IMAGE;
+        item.iImage = i;
         item.pszText = const_cast<wchar_t*>(kTabCaptions[i]);
         SendMessageW(m_tabs, TCM_INSERTITEMW, WPARAM(i), LPARAM(&item));
     }

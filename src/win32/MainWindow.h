@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +91,7 @@ private:
     HWND m_manualButton { nullptr };
     HWND m_status { nullptr };
     HFONT m_font { nullptr };
+    HIMAGELIST m_tabIcons { nullptr };
     HACCEL m_accelerators { nullptr };
     bool m_firstIdlePending { true };
     std::unique_ptr<display::DisplayFacts> m_display;
