@@ -5,7 +5,7 @@
 #include "platform/raster/BmpWriter.h"
 #include "platform/win32/DibPresenter.h"
 #include "platform/win32/Win32MessageBoxes.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Text.h"
 #include "projector/CaptureNames.h"
 #include "projector/ProfileReport.h"
 #include "win32/TabIcons.h"
@@ -25,7 +25,6 @@ namespace win32 {
 namespace {
 
 constexpr UINT kFirstIdleMessage = WM_APP + 1;
-constexpr WORD kCommandBase = 1000;
 constexpr WORD kTabBase = 2000;
 constexpr WORD kManualButton = 3000;
 constexpr int kStatusHeight = 25;
@@ -389,7 +388,7 @@ void MainWindow::ShowPopup(POINT where)
             HMENU sub = CreatePopupMenu();
             bool const visible = shown.back() && (!item.visible || item.visible(state));
             if (visible)
-                AppendMenuW(menu, MF_POPUP | MF_STRING, UINT_PTR(sub), Wide(item.caption).c_str());
+                AppendMenuW(menu, MF_POPUP | MF_STRING, UINT_PTR(sub), Widen(item.caption).c_str());
             open.push_back(sub);
             shown.push_back(visible);
             break;
@@ -410,7 +409,7 @@ void MainWindow::ShowPopup(POINT where)
                 flags |= MF_CHECKED;
             if (command.enabled && !command.enabled(state))
                 flags |= MF_GRAYED;
-            std::wstring text = Wide(command.caption);
+            std::wstring text = Widen(command.caption);
             if (std::wstring key = shortcutText(command.keys[0]); !key.empty())
                 text += L"\t" + key;
             AppendMenuW(menu, flags, kCommandBase + UINT(command.id), text.c_str());
@@ -531,7 +530,7 @@ void MainWindow::UpdateStatus()
     char32_t separator = U'.';
     if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, point, 8) > 0 && point[0])
         separator = char32_t(point[0]);
-    std::wstring const line = Wide(m_projector->StatusText(separator));
+    std::wstring const line = Widen(m_projector->StatusText(separator));
     SendMessageW(m_status, SB_SETTEXTW, 0, LPARAM(line.c_str()));
 }
 
@@ -617,7 +616,7 @@ void MainWindow::Profile()
     int const height = m_display ? m_display->height() : 0;
     int const depth = m_display ? m_display->bitsPerPixel() : 0;
     report += "\r\n" + profile_report::DisplayModeLine(width, height, depth, m_projector->RefreshHz());
-    MessageBoxW(m_window, Wide(report).c_str(), L"Profile", MB_OK);
+    MessageBoxW(m_window, Widen(report).c_str(), L"Profile", MB_OK);
 }
 
 }

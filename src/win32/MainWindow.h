@@ -44,6 +44,8 @@ public:
     static constexpr int kDocumentationTab = kTestCount;
     static constexpr wchar_t kClassName[] = L"VantorMainWindow";
     static constexpr wchar_t kDrawingClassName[] = L"VantorDrawingArea";
+    // A command of the table arrives as WM_COMMAND with this plus its id.
+    static constexpr WORD kCommandBase = 1000;
 
     MainWindow(HINSTANCE instance, MainWindowPlatform platform);
     ~MainWindow() override;

@@ -14,11 +14,13 @@ Win32DisplayFacts::Win32DisplayFacts(HWND window)
     DEVMODEW mode {};
     mode.dmSize = sizeof mode;
     if (EnumDisplaySettingsW(device, ENUM_CURRENT_SETTINGS, &mode)) {
-        m_refreshHz = mode.dmDisplayFrequency > 1 ? int(mode.dmDisplayFrequency) : 0;
+        m_refreshHz = int(mode.dmDisplayFrequency);
         m_width = int(mode.dmPelsWidth);
         m_height = int(mode.dmPelsHeight);
         m_bitsPerPixel = int(mode.dmBitsPerPel);
     }
+    if (m_refreshHz <= 1)
+        m_refreshHz = kUnknownRateHz;
 }
 
 }

@@ -1,7 +1,8 @@
 // Win32DisplayFacts: the display facts of the monitor that shows a window, from the system: the
 // whole-Hz refresh rate the display settings report (EnumDisplaySettings), its size and depth.
-// A rate the system does not know (0 or 1, "the hardware default") is reported as 0, and the
-// program then keeps its clock stopped rather than guessing.
+// Where the system gives no rate (0 or 1, "the hardware default": a virtual display, Wine on a
+// server without one) the rate is 60 Hz, as the Linux build's toolkit reports for such a display,
+// so the program runs at the commonest rate rather than not at all.
 #pragma once
 
 #include "platform/display/DisplayFacts.h"
@@ -12,6 +13,8 @@ namespace display {
 
 class Win32DisplayFacts final : public DisplayFacts {
 public:
+    static constexpr int kUnknownRateHz = 60;
+
     explicit Win32DisplayFacts(HWND window = nullptr);
     int refreshHz() const override { return m_refreshHz; }
     int width() const override { return m_width; }

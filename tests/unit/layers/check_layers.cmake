@@ -9,7 +9,7 @@
 # it sits above the core and the core never includes it; the Win32 pieces (platform/win32) sit beside
 # it, since they implement the core's clock, process, file and font interfaces and may name any of
 # them. The registration tool, the artwork, the
-# Qt tools and the window come last. A folder of src/ missing from this list, or an include of one,
+# Qt tools and the Qt window come last, then the Win32 window. A folder of src/ missing from this list, or an include of one,
 # fails the check, so a new folder has to be given its place here.
 set(layers
     common
@@ -28,7 +28,8 @@ set(layers
     regdrv
     artwork
     tools
-    app)
+    app
+    win32)
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR must name the src folder; got '${SOURCE_DIR}'")

@@ -3,6 +3,9 @@
 // text and caption of a message box the program shows, or the id of a command; it can also post a
 // command or close the window. It reads through the system's own messages (WM_GETTEXT is carried
 // across processes), so it sees what a user's screen reader would.
+#include "projector/Commands.h"
+#include "win32/MainWindow.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -12,7 +15,7 @@
 
 namespace {
 
-HWND mainWindow() { return FindWindowW(L"VantorMainWindow", nullptr); }
+HWND mainWindow() { return FindWindowW(win32::MainWindow::kClassName, nullptr); }
 
 std::wstring textOf(HWND window)
 {
@@ -65,7 +68,7 @@ BOOL CALLBACK printStatics(HWND child, LPARAM)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: probe client|origin|frame|status|dialog|dismiss|command <id>|close\n");
+        std::fprintf(stderr, "usage: probe client|origin|frame|status|dialog|dismiss|command <name>|close\n");
         return 2;
     }
     std::string const question = argv[1];
@@ -115,7 +118,11 @@ int main(int argc, char** argv)
         return 0;
     }
     if (question == "command" && argc > 2) {
-        PostMessageW(window, WM_COMMAND, WPARAM(std::atoi(argv[2])), 0);
+        // By the command table's name, as the window numbers its commands.
+        projector::Command const* command = projector::FindCommand(argv[2]);
+        if (!command)
+            return 2;
+        PostMessageW(window, WM_COMMAND, WPARAM(win32::MainWindow::kCommandBase + WORD(command->id)), 0);
         return 0;
     }
     if (question == "close") {

@@ -6,9 +6,9 @@
 # close. Keys go in through XTEST; what the window shows is read back through the system's messages
 # (WindowProbe) and the X server's pixels.
 #
-# Arguments: the Wine runner, korale.exe, regdrv.exe, probe.exe, the command id of Install.
+# Arguments: the Wine runner, korale.exe, regdrv.exe, probe.exe.
 set -euo pipefail
-wine_run=$1 program=$2 tool=$3 probe=$4 install_id=$5
+wine_run=$1 program=$2 tool=$3 probe=$4
 
 work=$(mktemp -d)
 export VANTOR_WINEPREFIX="${VANTOR_WINEPREFIX:-$work/prefix}"
@@ -61,7 +61,7 @@ import -window root -crop "${fw}x${fh}+${fx}+${fy}" +repage "$work/frame.png"
 differ=$(compare -metric AE "$work/korale.bmp" "$work/frame.png" null: 2>&1 || true)
 [ "$differ" = "0" ] || fail "the capture differs from the screen in $differ pixels"
 
-ask command "$install_id" >/dev/null
+ask command VRInstall >/dev/null
 wait_for ask dialog || fail "Install showed no message"
 box=$(ask dialog)
 echo "$box" | grep -q "^Brevan Vantor$" || fail "message caption: $box"
