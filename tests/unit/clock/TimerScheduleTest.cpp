@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(clock, TimerScheduleRule,
         ScheduleRow { "LateByExactlyAPeriod", 1'000'000'000, 10e6L, 5, 1'060'000'000, 5 },
         ScheduleRow { "LateByMoreThanAPeriod", 1'000'000'000, 10e6L, 5, 1'060'000'001, 6 },
         ScheduleRow { "StalledForSevenPeriods", 1'000'000'000, 10e6L, 5, 1'123'000'000, 12 },
-        ScheduleRow { "WokenEarly", 1'000'000'000, 10e6L, 5, 1'049'000'000, 5 }, X),
+        ScheduleRow { "WokenEarly", 1'000'000'000, 10e6L, 5, 1'049'000'000, 5 },
+        ScheduleRow { "FractionalPeriod", 0, 16'666'666.667L, 3, 100'000'000, 5 }),
     [](testing::TestParamInfo<ScheduleRow> const& info) { return std::string(info.param.name); });
 
 TEST(TimerSchedule, DeadlinesStayOnTheScheduleWithoutDrift)
