@@ -7,7 +7,6 @@
 #include "timing/RetraceDriver.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,17 +184,6 @@ PictureRow const* const kPictures[kTestCount]
 
 int32_t PictureIndex(int32_t test) { return test >= 0 && test < kTestCount ? test : int32_t(WheelTestNo); }
 
-}
-
-// A suffix is cut at 63 characters; the widest the pictures write is well inside that.
-std::string FormatSuffix(char const* format, ...)
-{
-    char text[64];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
 }
 
 void CDlpCanvas::Run(TestAction action)

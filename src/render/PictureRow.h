@@ -11,6 +11,7 @@
 #include "render/TestParamRow.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class CDlpCanvas;
@@ -65,5 +66,11 @@ extern PictureRow const kRectanglePicture;
 extern PictureRow const kNoisePicture;
 extern PictureRow const kTextPicture;
 
-// The status-suffix text printf-style, as the rows' describe functions write it.
-std::string FormatSuffix(char const* format, ...) __attribute__((format(printf, 1, 2)));
+// The status-suffix text printf-style, as the rows' describe functions write it. A suffix is cut at
+// 63 characters; the widest the pictures write is well inside that.
+template <typename... Values> std::string FormatSuffix(char const* format, Values... values)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
