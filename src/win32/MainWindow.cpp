@@ -8,9 +8,11 @@
 #include "platform/win32/Win32Text.h"
 #include "projector/CaptureNames.h"
 #include "projector/ProfileReport.h"
+#include "win32/ModalDialog.h"
 #include "win32/TabIcons.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -45,27 +47,47 @@ WORD virtualKey(projector::Key key)
     case Key::None:
     case Key::Asterisk:
         return 0;
-    case Key::F5: return VK_F5;
-    case Key::F6: return VK_F6;
-    case Key::F7: return VK_F7;
-    case Key::D0: return '0';
-    case Key::D3: return '3';
-    case Key::D4: return '4';
-    case Key::D5: return '5';
-    case Key::D6: return '6';
-    case Key::D7: return '7';
-    case Key::D8: return '8';
-    case Key::D9: return '9';
-    case Key::Minus: return VK_OEM_MINUS;
+    case Key::F5:
+        return VK_F5;
+    case Key::F6:
+        return VK_F6;
+    case Key::F7:
+        return VK_F7;
+    case Key::D0:
+        return '0';
+    case Key::D3:
+        return '3';
+    case Key::D4:
+        return '4';
+    case Key::D5:
+        return '5';
+    case Key::D6:
+        return '6';
+    case Key::D7:
+        return '7';
+    case Key::D8:
+        return '8';
+    case Key::D9:
+        return '9';
+    case Key::Minus:
+        return VK_OEM_MINUS;
     case Key::Equal:
-    case Key::Plus: return VK_OEM_PLUS;
-    case Key::Left: return VK_LEFT;
-    case Key::Right: return VK_RIGHT;
-    case Key::Up: return VK_UP;
-    case Key::Down: return VK_DOWN;
-    case Key::C: return 'C';
-    case Key::E: return 'E';
-    case Key::P: return 'P';
+    case Key::Plus:
+        return VK_OEM_PLUS;
+    case Key::Left:
+        return VK_LEFT;
+    case Key::Right:
+        return VK_RIGHT;
+    case Key::Up:
+        return VK_UP;
+    case Key::Down:
+        return VK_DOWN;
+    case Key::C:
+        return 'C';
+    case Key::E:
+        return 'E';
+    case Key::P:
+        return 'P';
     }
     return 0;
 }
@@ -83,13 +105,20 @@ std::wstring shortcutText(projector::Shortcut shortcut)
     if (key >= VK_F1 && key <= VK_F12)
         return text + L"F" + std::to_wstring(key - VK_F1 + 1);
     switch (key) {
-    case VK_OEM_MINUS: return text + L"-";
-    case VK_OEM_PLUS: return text + L"+";
-    case VK_LEFT: return text + L"Left";
-    case VK_RIGHT: return text + L"Right";
-    case VK_UP: return text + L"Up";
-    case VK_DOWN: return text + L"Down";
-    default: return text + wchar_t(key);
+    case VK_OEM_MINUS:
+        return text + L"-";
+    case VK_OEM_PLUS:
+        return text + L"+";
+    case VK_LEFT:
+        return text + L"Left";
+    case VK_RIGHT:
+        return text + L"Right";
+    case VK_UP:
+        return text + L"Up";
+    case VK_DOWN:
+        return text + L"Down";
+    default:
+        return text + wchar_t(key);
     }
 }
 
@@ -162,8 +191,8 @@ bool MainWindow::Create()
     int const height = frame.bottom - frame.top;
     RECT work {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(m_window, nullptr, work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2, width,
-        height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_window, nullptr, work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
+        width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     BuildControls();
     m_accelerators = BuildAccelerators();
@@ -199,8 +228,8 @@ void MainWindow::BuildControls()
     SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(m_scale * 96.0 + 0.5));
     m_font = CreateFontIndirectW(&metrics.lfMessageFont);
 
-    m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-        Scaled(kClientWidth), Scaled(kTabsHeight), m_window, nullptr, m_instance, nullptr);
+    m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, Scaled(kClientWidth),
+        Scaled(kTabsHeight), m_window, nullptr, m_instance, nullptr);
     SendMessageW(m_tabs, WM_SETFONT, WPARAM(m_font), TRUE);
     m_tabIcons = MakeTabIcons(Scaled(16));
     SendMessageW(m_tabs, TCM_SETIMAGELIST, 0, LPARAM(m_tabIcons));
@@ -371,7 +400,6 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
-
 
 // The pop-up menu is built afresh from the command table each time it opens, with the marks and
 // enabled states the projector's state gives and the sub-menus its rules show.
@@ -544,16 +572,71 @@ void MainWindow::ProjectorChanged(projector::Change change)
         UpdateStatus();
 }
 
-// The whole window as the screen shows it, with the ticks held off, saved beside the program under
-// the default capture name; a saved capture beeps, a failed one says so.
-void MainWindow::Capture()
+// The capture's file name by the first rule that applies: the settings dialog while "Show this
+// dialog" is checked, else the save-file dialog while "Prompt for a filename" is, else the first
+// free numbered name while "Auto-number filename" is, else the default name beside the program.
+// The dialog's check marks last for the run, whichever button closes it.
+std::string MainWindow::ChooseCaptureName()
 {
     wchar_t program[MAX_PATH + 1] {};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::string const name = CaptureNames(Narrow(program)).DefaultName();
+    CaptureNames names(Narrow(program));
+    if (m_captureShowDialog) {
+        ModalDialog dialog(m_window, L"Capture Settings", 230, 201, m_font, m_scale);
+        dialog.Add(L"STATIC", L"When a capture is requested:", 0, 10, 10, 200, 13);
+        HWND show = dialog.Add(L"BUTTON", L"Show this dialog", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 35, 160, 17, 101);
+        HWND prompt = dialog.Add(L"BUTTON", L"Prompt for a filename", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 55, 160, 17, 102);
+        HWND number = dialog.Add(L"BUTTON", L"Auto-number filename", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 75, 160, 17, 103);
+        dialog.Add(L"STATIC", L"Capture will be saved as:", 0, 10, 105, 200, 13);
+        HWND name = dialog.Add(L"EDIT", Widen(names.DefaultName()), ES_AUTOHSCROLL | WS_TABSTOP, 20, 125, 190, 21, 104, WS_EX_CLIENTEDGE);
+        HWND ok = dialog.Add(L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 20, 165, 75, 25, IDOK);
+        dialog.Add(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 135, 165, 75, 25, IDCANCEL);
+        SendMessageW(show, BM_SETCHECK, m_captureShowDialog ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(prompt, BM_SETCHECK, m_capturePrompt ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(number, BM_SETCHECK, m_captureAutoNumber ? BST_CHECKED : BST_UNCHECKED, 0);
+        int const answer = dialog.Show(ok);
+        m_captureShowDialog = SendMessageW(show, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        m_capturePrompt = SendMessageW(prompt, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        m_captureAutoNumber = SendMessageW(number, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (answer != IDOK)
+            return {};
+        // The name as typed, without an extension added.
+        wchar_t typed[MAX_PATH + 1] {};
+        GetWindowTextW(name, typed, MAX_PATH);
+        return Narrow(typed);
+    }
+    if (m_capturePrompt) {
+        wchar_t chosen[MAX_PATH + 1] {};
+        std::wstring const suggested = Widen(names.DefaultName());
+        suggested.copy(chosen, MAX_PATH);
+        OPENFILENAMEW dialog {};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = m_window;
+        dialog.lpstrFilter = L"Bitmaps (*.bmp)\0*.bmp\0All files (*.*)\0*.*\0";
+        dialog.lpstrFile = chosen;
+        dialog.nMaxFile = MAX_PATH;
+        dialog.lpstrDefExt = L"bmp";
+        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        return GetSaveFileNameW(&dialog) ? Narrow(chosen) : std::string();
+    }
+    if (m_captureAutoNumber)
+        return names.NumberedName();
+    return names.DefaultName();
+}
+
+// The whole window as the screen shows it, with the ticks held off. Before the grab the window
+// repaints what a just-closed dialog uncovered: without a compositor (Wine on a plain X server) the
+// screen keeps no pixels of a covered window. A saved capture beeps, a failed one says so.
+void MainWindow::Capture()
+{
+    std::string const name = ChooseCaptureName();
+    if (name.empty())
+        return;
     bool saved = false;
     {
         auto hold = m_projector->HoldTicks();
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        m_presenter->repaint();
         m_presenter->finish();
         RECT frame {};
         GetWindowRect(m_window, &frame);
@@ -611,12 +694,24 @@ void MainWindow::Profile()
 
     std::string report;
     for (int picture = 0; picture < kTestCount; ++picture)
-        report += profile_report::RateLine(Narrow(kTabCaptions[picture]), rates[size_t(picture)], picture == WheelTestNo ? "fps" : "pps") + "\r\n";
+        report += profile_report::RateLine(Narrow(kTabCaptions[picture]), rates[size_t(picture)], picture == WheelTestNo ? "fps" : "pps")
+            + "\r\n";
     int const width = m_display ? m_display->width() : 0;
     int const height = m_display ? m_display->height() : 0;
     int const depth = m_display ? m_display->bitsPerPixel() : 0;
     report += "\r\n" + profile_report::DisplayModeLine(width, height, depth, m_projector->RefreshHz());
-    MessageBoxW(m_window, Widen(report).c_str(), L"Profile", MB_OK);
+    // The report in a memo, in a fixed-pitch face so the colons line up, sized to its lines.
+    HFONT fixed = CreateFontW(-Scaled(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+    int const lines = kTestCount + 2;
+    int const reportHeight = std::max(136, lines * 16 + 12);
+    ModalDialog dialog(m_window, L"Profile", 236, reportHeight, m_font, m_scale);
+    HWND memo = dialog.Add(
+        L"EDIT", Widen(report), ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP, 4, 4, 228, reportHeight - 8, 105, WS_EX_CLIENTEDGE);
+    SendMessageW(memo, WM_SETFONT, WPARAM(fixed), TRUE);
+    SendMessageW(memo, EM_SETSEL, 0, 0);
+    dialog.Show(memo);
+    DeleteObject(fixed);
 }
 
 }

@@ -80,6 +80,7 @@ private:
     void ProjectorChanged(projector::Change change) override;
 
     void Capture();
+    std::string ChooseCaptureName();
     void Profile();
 
     HINSTANCE m_instance;
@@ -96,6 +97,10 @@ private:
     HIMAGELIST m_tabIcons { nullptr };
     HACCEL m_accelerators { nullptr };
     bool m_firstIdlePending { true };
+    // The capture settings, kept for the run: the dialog shows at first.
+    bool m_captureShowDialog { true };
+    bool m_capturePrompt { false };
+    bool m_captureAutoNumber { false };
     std::unique_ptr<display::DisplayFacts> m_display;
     std::unique_ptr<present::Presenter> m_presenter;
     std::unique_ptr<message::MessageBoxes> m_ownMessageBoxes;

@@ -31,7 +31,8 @@ void drawIcon(HDC dc, int tab, double k)
             HGDIOBJ old = SelectObject(dc, brush);
             double const from = (90 + i * 120) * 3.14159265358979 / 180.0;
             double const to = (90 + (i + 1) * 120) * 3.14159265358979 / 180.0;
-            Pie(dc, l, t, r, b, cx + int(radius * std::cos(from)), cy - int(radius * std::sin(from)), cx + int(radius * std::cos(to)), cy - int(radius * std::sin(to)));
+            Pie(dc, l, t, r, b, cx + int(radius * std::cos(from)), cy - int(radius * std::sin(from)), cx + int(radius * std::cos(to)),
+                cy - int(radius * std::sin(to)));
             SelectObject(dc, old);
             DeleteObject(brush);
         }

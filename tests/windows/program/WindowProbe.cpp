@@ -36,7 +36,8 @@ struct Search {
     HWND found;
 };
 
-// A message box of the program: a top-level dialog window of the same process.
+// A dialog of the program: a visible top-level window of the same process, a system message box
+// or one of the program's own dialogs.
 BOOL CALLBACK findDialog(HWND window, LPARAM context)
 {
     auto* search = reinterpret_cast<Search*>(context);
@@ -44,7 +45,8 @@ BOOL CALLBACK findDialog(HWND window, LPARAM context)
     GetWindowThreadProcessId(window, &process);
     wchar_t className[64] {};
     GetClassNameW(window, className, 64);
-    if (process == search->process && std::wcscmp(className, L"#32770") == 0 && IsWindowVisible(window)) {
+    bool const dialog = std::wcscmp(className, L"#32770") == 0 || std::wcscmp(className, L"VantorModalDialog") == 0;
+    if (process == search->process && dialog && IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
@@ -68,7 +70,7 @@ BOOL CALLBACK printStatics(HWND child, LPARAM)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: probe client|origin|frame|status|dialog|dismiss|command <name>|close\n");
+        std::fprintf(stderr, "usage: probe client|origin|frame|status|statics|dialog|dismiss|command <name>|close\n");
         return 2;
     }
     std::string const question = argv[1];
@@ -115,6 +117,18 @@ int main(int argc, char** argv)
         print(textOf(search.found));
         std::printf("owner=%s\n", GetWindow(search.found, GW_OWNER) == window ? "main" : "other");
         EnumChildWindows(search.found, printStatics, 0);
+        return 0;
+    }
+    if (question == "statics") {
+        // The visible texts of the main window's own static controls.
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM) -> BOOL {
+                if (IsWindowVisible(child))
+                    printStatics(child, 0);
+                return TRUE;
+            },
+            0);
         return 0;
     }
     if (question == "command" && argc > 2) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build as a user meets it, under Wine on Xvfb: the window opens with its client size,
 # the Wheel tab shows the three thirds, F5 stops the clock, Ctrl+7 sets 1 Hz and the status bar says
-# so, Ctrl+C writes a BMP that matches the screen, Install says the card cannot wait for the blank
+# so, Ctrl+C asks for the name and writes a BMP that matches the screen (without the dialog), the
+# Documentation tab offers the manual in the browser, Install says the card cannot wait for the blank
 # (Wine has no vertical blank) in a box owned by the main window, and the program ends cleanly on
 # close. Keys go in through XTEST; what the window shows is read back through the system's messages
 # (WindowProbe) and the X server's pixels.
@@ -53,13 +54,25 @@ import -window root "$work/screen2.png"
 xdotool key ctrl+7
 wait_for status_is "Clock: 1.00 Hz | Pulse: 1000.00 ms*" || fail "after Ctrl+7 the status bar says '$(ask status)'"
 
+# Ctrl+C asks first, as a new user's settings say; Enter takes the name it offers. The dialog must
+# not be in the picture.
 xdotool key ctrl+c
-wait_for test -s "$work/korale.bmp" || fail "Ctrl+C wrote no korale.bmp"
+wait_for ask dialog || fail "Ctrl+C showed no Capture Settings"
+ask dialog | grep -q "^Capture Settings$" || fail "Ctrl+C showed: $(ask dialog)"
+xdotool key Return
+wait_for test -s "$work/korale.bmp" || fail "OK in Capture Settings wrote no korale.bmp"
+ask dialog >/dev/null 2>&1 && fail "Capture Settings still open after Enter"
 sleep 0.3
 read -r fx fy fw fh < <(ask frame)
 import -window root -crop "${fw}x${fh}+${fx}+${fy}" +repage "$work/frame.png"
 differ=$(compare -metric AE "$work/korale.bmp" "$work/frame.png" null: 2>&1 || true)
 [ "$differ" = "0" ] || fail "the capture differs from the screen in $differ pixels"
+
+xdotool key alt+d
+wait_for status_is "Documentation" || fail "Alt+D: the status bar says '$(ask status)'"
+ask statics | grep -q "The manual opens in your web browser" || fail "the Documentation tab does not offer the browser: $(ask statics)"
+xdotool key alt+w
+wait_for status_is "Clock: *| RPS: 1 *" || fail "Alt+W: the status bar says '$(ask status)'"
 
 ask command VRInstall >/dev/null
 wait_for ask dialog || fail "Install showed no message"
