@@ -18,7 +18,7 @@
 //
 // Usage: korale_clockbench [--hz F]... [--seconds N] [--realtime]
 #include "platform/clock/MonotonicCounter.h"
-#include "platform/clock/ThreadTimerService.h"
+#include "platform/clock/PlatformTimerService.h"
 #include "timing/CNbcTimer.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--realtime") == 0)
-            clocks::ThreadTimerService::instance().setPriority(clocks::TimerPriority::RealTime);
+            clocks::PlatformTimerService().setPriority(clocks::TimerPriority::RealTime);
         else {
             std::fprintf(stderr, "usage: %s [--hz F]... [--seconds N] [--realtime]\n", argv[0]);
             return 2;

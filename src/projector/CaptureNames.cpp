@@ -2,11 +2,20 @@
 #include "projector/CaptureNames.h"
 
 #include <cstdint>
-#include <sys/stat.h>
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparators[] = "/\\";
+#else
+constexpr char kSeparators[] = "/";
+#endif
+
+}
 
 CaptureNames::CaptureNames(std::string const& programFile)
 {
-    std::size_t slash = programFile.rfind('/');
+    std::size_t slash = programFile.find_last_of(kSeparators);
     folder = slash == std::string::npos ? std::string() : programFile.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? programFile : programFile.substr(slash + 1);
     // A leading dot marks a hidden file, not an extension.
@@ -23,13 +32,4 @@ std::string CaptureNames::NumberedName(std::function<bool(std::string const&)> c
         if (!exists(name))
             return name;
     }
-}
-
-// Anything that holds the name counts, a dangling link included: a numbered capture never
-// replaces what is there. A name that cannot be looked up at all (a folder that is missing or
-// may not be searched) counts as free, so the count stops and the write reports the failure.
-bool CaptureNames::FileExists(std::string const& name)
-{
-    struct stat info;
-    return ::lstat(name.c_str(), &info) == 0;
 }

@@ -82,6 +82,8 @@ public:
     static constexpr double kFineStep = 0.1;
     // The status line's hint until the first pop-up: it tells a new user where the menu is.
     static constexpr char kFirstHint[] = "(RIGHT-CLICK FOR OPTIONS)";
+    // How long the profiler measures each picture, at least.
+    static constexpr uint32_t kProfileDurationMs = 5000;
 
     explicit Projector(ProjectorParts parts);
     // Stops the clock before the canvas it draws into goes.

@@ -4,6 +4,8 @@
 //   regdrv /i /c <program folder>/VRETRACE.SYS    register (the folder is where the program lives)
 //   regdrv /u /c VRETRACE.SYS                     remove
 //
+// On Windows the folder is a Windows path ("C:\\Program Files\\Vantor\\VRETRACE.SYS").
+//
 // Registering writes the record that the program's retrace device looks for before it opens;
 // removing deletes it. Anything else gets the usage text and exit status 2, so a mistyped line
 // never changes the registration. Exit status 1 means the record could not be written or removed.
@@ -19,6 +21,25 @@ enum class Command { Register, Remove, Invalid };
 
 std::string const kDriverFile = std::string(retrace::kRetraceDriverName) + ".SYS";
 
+#ifdef _WIN32
+// "C:\folder", "C:/folder", a share "\\server\folder", or the root of the current drive.
+bool isAbsolute(std::string const& path)
+{
+    bool const drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return drive || path.front() == '/' || path.front() == '\\';
+}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+#else
+bool isAbsolute(std::string const& path) { return path.front() == '/'; }
+bool isSeparator(char c) { return c == '/'; }
+#endif
+
+bool inAFolder(std::string const& path)
+{
+    return path.size() > kDriverFile.size() && isSeparator(path[path.size() - kDriverFile.size() - 1])
+        && path.compare(path.size() - kDriverFile.size(), kDriverFile.size(), kDriverFile) == 0;
+}
+
 Command parse(int argc, char** argv)
 {
     if (argc != 4 || std::string(argv[2]) != "/c")
@@ -30,9 +51,7 @@ Command parse(int argc, char** argv)
     if (verb != "/i")
         return Command::Invalid;
     // An absolute path whose last component is the driver's file, in some folder.
-    std::string const suffix = "/" + kDriverFile;
-    bool const inAFolder = driver.size() >= suffix.size() && driver.compare(driver.size() - suffix.size(), suffix.size(), suffix) == 0;
-    return inAFolder && driver.front() == '/' ? Command::Register : Command::Invalid;
+    return inAFolder(driver) && isAbsolute(driver) ? Command::Register : Command::Invalid;
 }
 
 int usage()
@@ -54,7 +73,11 @@ int main(int argc, char** argv)
 
     auto const registration = retrace::RetraceRegistration::forUser();
     if (!registration) {
+#ifdef _WIN32
+        std::fprintf(stderr, "regdrv: no state folder: the local application data folder is unknown\n");
+#else
         std::fprintf(stderr, "regdrv: no state folder: neither XDG_STATE_HOME nor HOME is set\n");
+#endif
         return 1;
     }
     if (command == Command::Register) {

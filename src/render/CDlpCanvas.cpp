@@ -131,9 +131,15 @@ void CDlpCanvas::ReportSurfaceError()
 {
     if (LastError == 0)
         return;
-    // strerror_r, not strerror: the text goes into a buffer of our own, whatever thread asks.
+    // strerror_r (strerror_s on Windows), not strerror: the text goes into a buffer of our own,
+    // whatever thread asks.
     char buffer[256] = {};
+#ifdef _WIN32
+    strerror_s(buffer, sizeof buffer, int(LastError));
+    std::string text = buffer;
+#else
     std::string text = strerror_r(int(LastError), buffer, sizeof buffer);
+#endif
     // The system's texts may end in a full stop or a line break; the box shows the sentence bare.
     while (!text.empty()) {
         unsigned char last = static_cast<unsigned char>(text.back());

@@ -2,7 +2,7 @@
 #include "timing/CNbcTimer.h"
 
 #include "platform/clock/MonotonicCounter.h"
-#include "platform/clock/ThreadTimerService.h"
+#include "platform/clock/PlatformTimerService.h"
 
 #include <cmath>
 #include <mutex>
@@ -19,7 +19,7 @@ clocks::TimerService* resolutionHolder { nullptr };
 
 }
 
-clocks::TimerService& CNbcTimer::defaultTimerService() { return clocks::ThreadTimerService::instance(); }
+clocks::TimerService& CNbcTimer::defaultTimerService() { return clocks::PlatformTimerService(); }
 
 clocks::PerformanceCounter& CNbcTimer::defaultCounter() { return clocks::MonotonicCounter::instance(); }
 

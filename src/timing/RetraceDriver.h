@@ -23,7 +23,11 @@ using retrace::IOCTL_RETRACE_TEST;
 using retrace::IOCTL_RETRACE_WAIT;
 
 // The registration tool's file name, looked for in the current directory, then in the program's folder.
+#ifdef _WIN32
+inline constexpr char kRetraceToolName[] = "regdrv.exe";
+#else
 inline constexpr char kRetraceToolName[] = "regdrv";
+#endif
 // How long registration waits for the tool before going on without it.
 inline constexpr uint32_t kRetraceToolWaitMs = 10000;
 

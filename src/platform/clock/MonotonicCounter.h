@@ -1,4 +1,5 @@
-// MonotonicCounter: the performance counter of this platform, CLOCK_MONOTONIC in nanoseconds.
+// MonotonicCounter: the performance counter of this platform in nanoseconds: CLOCK_MONOTONIC on
+// Linux, QueryPerformanceCounter scaled by its frequency on Windows.
 //
 // Its rate is therefore always 1,000,000,000 and its count is the same time base the timer
 // threads schedule on, so a tick's deadline and a count read in the tick compare directly.
@@ -18,7 +19,7 @@ public:
     bool frequency(int64_t& ticksPerSecond) override;
     bool counter(int64_t& count) override;
 
-    // CLOCK_MONOTONIC in nanoseconds, for code that needs no interface in between.
+    // The platform's monotonic time in nanoseconds, for code that needs no interface in between.
     static int64_t nowNs();
 };
 

@@ -1,6 +1,10 @@
 // ThreadScheduling: a thread's scheduling as the kernel keeps it, read and set whole: the policy,
 // its real-time priority and the nice value. Saving a thread's scheduling and putting it back is
 // then exact, whatever it was started with (`chrt -f 10`, `chrt -b 0`, `nice -n 5`).
+//
+// Windows has one knob per thread: there the policy is always SCHED_OTHER, `priority` is the
+// thread's Win32 priority (THREAD_PRIORITY_NORMAL 0 to THREAD_PRIORITY_TIME_CRITICAL 15) and `nice`
+// stays 0; a thread is named by its thread id.
 #pragma once
 
 #include <optional>

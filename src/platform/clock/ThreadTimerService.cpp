@@ -7,6 +7,8 @@
 #include "platform/clock/ThreadTimerService.h"
 
 #include "platform/clock/MonotonicCounter.h"
+#include "platform/clock/PlatformTimerService.h"
+#include "platform/clock/TimerSchedule.h"
 
 #include <chrono>
 #include <cmath>
@@ -88,8 +90,6 @@ private:
     bool m_fineResolution { false };
 };
 
-int64_t deadlineOf(int64_t startNs, long double periodNs, uint64_t n) { return startNs + int64_t(std::llround(periodNs * (long double)n)); }
-
 }
 
 ThreadTimerService::ThreadTimerService(TimerPriority priority, int64_t spinMarginNs)
@@ -114,6 +114,8 @@ ThreadTimerService& ThreadTimerService::instance()
     static ThreadTimerService service;
     return service;
 }
+
+TimerService& PlatformTimerService() { return ThreadTimerService::instance(); }
 
 uint32_t ThreadTimerService::setEvent(double periodMs, TimerProc proc, void* user)
 {
@@ -205,7 +207,7 @@ void ThreadTimerService::run(std::shared_ptr<Timer> timer, ThreadTimerService* s
             service->m_resolutionUsers.load(std::memory_order_relaxed) > 0);
 
         ++n;
-        int64_t deadline = deadlineOf(timer->startNs, timer->periodNs, n);
+        int64_t deadline = DeadlineOf(timer->startNs, timer->periodNs, n);
         int64_t const wakeAt = deadline - service->m_spinMarginNs;
         if (MonotonicCounter::nowNs() < wakeAt) {
             std::unique_lock lock { timer->sleepMutex };
@@ -220,14 +222,11 @@ void ThreadTimerService::run(std::shared_ptr<Timer> timer, ThreadTimerService* s
             now = MonotonicCounter::nowNs();
         }
 
-        if ((long double)(now - deadline) > timer->periodNs) {
-            // Too late for this deadline: deliver the latest one that has passed instead.
-            auto const latest = uint64_t(std::floor((long double)(now - timer->startNs) / timer->periodNs));
-            if (latest > n) {
-                tick.skipped += latest - n;
-                n = latest;
-                deadline = deadlineOf(timer->startNs, timer->periodNs, n);
-            }
+        // Too late for this deadline: deliver the latest one that has passed instead.
+        if (uint64_t const deliver = DeadlineToDeliver(timer->startNs, timer->periodNs, n, now); deliver != n) {
+            tick.skipped += deliver - n;
+            n = deliver;
+            deadline = DeadlineOf(timer->startNs, timer->periodNs, n);
         }
         tick.index = n;
         tick.deadlineNs = deadline;

@@ -1,11 +1,11 @@
-// Font: fontconfig matching, FreeType face set-up at a cell height, and the per-font glyph cache.
+// Font: the platform's face lookup (FaceLookup), FreeType face set-up at a cell height, and the per-font glyph cache.
 // See Font.h for the sizing rules and the threading contract.
 #include "platform/raster/Font.h"
 
+#include "platform/raster/FaceLookup.h"
 #include "platform/raster/Glyph.h"
 #include "platform/raster/SubstituteFaceWarning.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -164,32 +164,9 @@ static void loadFace(Font::Impl& impl, std::string const& path, int index, int h
 
 std::unique_ptr<Font> Font::create(std::string_view family, int height)
 {
-    std::string path;
-    int index = 0;
-    {
-        // fontconfig initialises its configuration lazily; keep that to one thread at a time.
-        static std::mutex fontconfigMutex;
-        std::lock_guard lock(fontconfigMutex);
-        FcPattern* pattern = FcPatternCreate();
-        if (pattern) {
-            std::string name(family);
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(name.c_str()));
-            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-                FcChar8* file = nullptr;
-                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                    path = reinterpret_cast<char const*>(file);
-                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-                    index = 0;
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pattern);
-        }
-    }
+    FaceFile const face = LookUpFace(family);
     auto impl = std::make_unique<Impl>();
-    loadFace(*impl, path, index, height);
+    loadFace(*impl, face.path, face.index, height);
     SubstituteFaceWarning::standardError().resolved(family, impl->family, impl->file);
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }

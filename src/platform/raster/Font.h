@@ -1,5 +1,5 @@
-// Font: a typeface at a given character cell height, found by family name through fontconfig and
-// rasterised with FreeType.
+// Font: a typeface at a given character cell height, found by family name (FaceLookup: fontconfig,
+// or the Windows fonts) and rasterised with FreeType.
 //
 // A positive height is a cell height (ascent plus descent), as the pictures give their text
 // sizes: the pixel size handed to FreeType is unitsPerEm x cell / (usWinAscent + usWinDescent),

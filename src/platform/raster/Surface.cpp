@@ -6,10 +6,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 namespace raster {
 
 static constexpr std::size_t kAlignment = 64;
+
+// The C library's aligned allocation: aligned_alloc and free, or on Windows, whose C runtime has
+// no aligned_alloc, _aligned_malloc and _aligned_free.
+static void* allocateAligned(std::size_t bytes)
+{
+#ifdef _WIN32
+    return _aligned_malloc(bytes, kAlignment);
+#else
+    return std::aligned_alloc(kAlignment, bytes);
+#endif
+}
+
+static void freeAligned(void* memory)
+{
+#ifdef _WIN32
+    _aligned_free(memory);
+#else
+    std::free(memory);
+#endif
+}
 
 std::unique_ptr<Surface> Surface::create(int width, int height, int& error)
 {
@@ -24,7 +47,7 @@ std::unique_ptr<Surface> Surface::create(int width, int height, int& error)
         return nullptr;
     }
     std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-    void* memory = std::aligned_alloc(kAlignment, rounded);
+    void* memory = allocateAligned(rounded);
     if (!memory) {
         error = ENOMEM;
         return nullptr;
@@ -40,7 +63,7 @@ Surface::Surface(int width, int height, uint32_t* bits)
 {
 }
 
-Surface::~Surface() { std::free(m_bits); }
+Surface::~Surface() { freeAligned(m_bits); }
 
 void Surface::fill(uint32_t value)
 {

@@ -15,7 +15,13 @@ TEST(CNbcTimerPlatformClock, CounterCountsNanosecondsAndTickCountFollowsIt)
     EXPECT_EQ(frequency, 1'000'000'000);
 
     // The tick-count readings lie inside the counter readings, so their difference can only be
-    // smaller, by less than a millisecond of truncation at each end.
+    // smaller, by less than a tick of truncation at each end. Linux's tick is a millisecond;
+    // Windows' GetTickCount moves in steps of the system timer, up to 16 ms.
+#ifdef _WIN32
+    constexpr uint32_t kTickMs = 16;
+#else
+    constexpr uint32_t kTickMs = 1;
+#endif
     int64_t outerStart = 0, outerEnd = 0;
     ASSERT_TRUE(counter.counter(outerStart));
     uint32_t const tickStart = clocks::TickCountMs();
@@ -25,6 +31,6 @@ TEST(CNbcTimerPlatformClock, CounterCountsNanosecondsAndTickCountFollowsIt)
 
     int64_t const outerMs = (outerEnd - outerStart) / 1'000'000;
     uint32_t const tickMs = tickEnd - tickStart;
-    EXPECT_GE(tickMs, 30u);
-    EXPECT_LE(int64_t(tickMs), outerMs + 1);
+    EXPECT_GE(tickMs, 31u - kTickMs);
+    EXPECT_LE(int64_t(tickMs), outerMs + kTickMs);
 }

@@ -2,9 +2,14 @@
 // rather than bursts after a stall, joins on kill, and applies the resolution and priority wishes
 // to its threads. No test bounds how soon a tick comes: machines, virtual ones above all, stall now
 // and then, so the tests check what holds however late the ticks are (the clock's rate is
-// measured in bench/).
-#include "platform/clock/ThreadTimerService.h"
+// measured in bench/). The same cases run on the Windows service; only how a thread's priority
+// and timer slack are read differs.
 #include "platform/clock/MonotonicCounter.h"
+#ifdef _WIN32
+#include "platform/win32/Win32TimerService.h"
+#else
+#include "platform/clock/ThreadTimerService.h"
+#endif
 
 #include "TestNames.h"
 
@@ -16,15 +21,23 @@
 #include <limits>
 #include <mutex>
 #include <ostream>
-#include <pthread.h>
-#include <sched.h>
 #include <string>
-#include <sys/prctl.h>
 #include <thread>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#endif
 
-using clocks::ThreadTimerService;
 using clocks::TimerTick;
+#ifdef _WIN32
+using PlatformTimerService = clocks::Win32TimerService;
+#else
+using PlatformTimerService = clocks::ThreadTimerService;
+#endif
 
 namespace {
 
@@ -39,7 +52,7 @@ struct Record {
     std::chrono::milliseconds holdOnce { 0 };
     int holdAtCall { -1 };
     std::atomic<long> slack { -1 };
-    std::atomic<int> policy { -1 };
+    std::atomic<int> policy { -1 }; // the scheduling policy; on Windows the thread priority
 };
 
 void Remember(void* user, TimerTick const& tick)
@@ -51,9 +64,13 @@ void Remember(void* user, TimerTick const& tick)
         std::lock_guard lock { record.mutex };
         record.ticks.push_back(tick);
     }
+#ifdef _WIN32
+    record.policy = GetThreadPriority(GetCurrentThread());
+#else
     record.slack = long(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
     // From the kernel: the C library's pthread_getschedparam answers from what it last set itself.
     record.policy = sched_getscheduler(0);
+#endif
     if (call == record.holdAtCall)
         std::this_thread::sleep_for(record.holdOnce);
     else
@@ -68,6 +85,7 @@ void WaitForCalls(Record const& record, int calls)
         std::this_thread::sleep_for(1ms);
 }
 
+#ifndef _WIN32
 bool CanRunRealTime()
 {
     bool allowed = false;
@@ -79,12 +97,13 @@ bool CanRunRealTime()
     probe.join();
     return allowed;
 }
+#endif
 
 class CNbcTimerPlatformClockRefusal : public testing::TestWithParam<double> { };
 
 TEST_P(CNbcTimerPlatformClockRefusal, RefusesPeriodsThatAreNotFinitePositive)
 {
-    ThreadTimerService service;
+    PlatformTimerService service;
     Record record;
     EXPECT_EQ(service.setEvent(GetParam(), Remember, &record), 0u);
     EXPECT_EQ(service.running(), 0u);
@@ -96,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockRefusal,
 
 TEST(CNbcTimerPlatformClock, KeepsTheScheduleCountOverASpan)
 {
-    ThreadTimerService service;
+    PlatformTimerService service;
     Record record;
     constexpr int64_t kPeriodNs = 10'000'000;
     int64_t const begin = clocks::MonotonicCounter::nowNs();
@@ -128,7 +147,7 @@ TEST(CNbcTimerPlatformClock, KeepsTheScheduleCountOverASpan)
 
 TEST(CNbcTimerPlatformClock, LongTickSkipsMissedDeadlinesInsteadOfBursting)
 {
-    ThreadTimerService service;
+    PlatformTimerService service;
     Record record;
     record.holdAtCall = 1;
     record.holdOnce = 65ms; // more than six 10 ms periods
@@ -148,7 +167,7 @@ TEST(CNbcTimerPlatformClock, LongTickSkipsMissedDeadlinesInsteadOfBursting)
 
 TEST(CNbcTimerPlatformClock, KillJoinsTheTimerThread)
 {
-    ThreadTimerService service;
+    PlatformTimerService service;
     Record record;
     uint32_t const id = service.setEvent(2.0, Remember, &record);
     ASSERT_NE(id, 0u);
@@ -162,13 +181,15 @@ TEST(CNbcTimerPlatformClock, KillJoinsTheTimerThread)
     service.killEvent(id); // a second kill of the same id is ignored
 }
 
+#ifndef _WIN32
+// Linux's timer slack is per thread; Windows holds its resolution for the whole process.
 enum class Resolution { Held, NotHeld };
 
 class CNbcTimerPlatformClockResolution : public testing::TestWithParam<Resolution> { };
 
 TEST_P(CNbcTimerPlatformClockResolution, TimerThreadSlackFollowsTheResolution)
 {
-    ThreadTimerService service;
+    PlatformTimerService service;
     if (GetParam() == Resolution::Held)
         service.beginPeriod();
     Record record;
@@ -189,10 +210,36 @@ void PrintTo(Resolution resolution, std::ostream* out) { *out << (resolution == 
 INSTANTIATE_TEST_SUITE_P(clock, CNbcTimerPlatformClockResolution, testing::Values(Resolution::Held, Resolution::NotHeld),
     [](testing::TestParamInfo<Resolution> const& info) { return std::string(info.param == Resolution::Held ? "Held" : "NotHeld"); });
 
+#endif
+
+#ifdef _WIN32
+TEST(CNbcTimerPlatformClock, PriorityWishReachesARunningTimerThread)
+{
+    PlatformTimerService service { clocks::TimerPriority::RealTime };
+    Record record;
+    uint32_t const id = service.setEvent(2.0, Remember, &record);
+    ASSERT_NE(id, 0u);
+    WaitForCalls(record, 2);
+    // One below the time-critical priority the window thread takes in retrace mode.
+    EXPECT_EQ(record.policy.load(), THREAD_PRIORITY_HIGHEST);
+
+    service.setPriority(clocks::TimerPriority::Normal);
+    int seen = record.calls.load();
+    WaitForCalls(record, seen + 2);
+    EXPECT_EQ(record.policy.load(), THREAD_PRIORITY_NORMAL);
+
+    // A named normal priority replaces the one the thread started with.
+    service.setNormalScheduling({ SCHED_OTHER, THREAD_PRIORITY_BELOW_NORMAL, 0 });
+    seen = record.calls.load();
+    WaitForCalls(record, seen + 2);
+    service.killEvent(id);
+    EXPECT_EQ(record.policy.load(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+#else
 TEST(CNbcTimerPlatformClock, PriorityWishReachesARunningTimerThread)
 {
     bool const realTimeAllowed = CanRunRealTime();
-    ThreadTimerService service { clocks::TimerPriority::RealTime };
+    PlatformTimerService service { clocks::TimerPriority::RealTime };
     Record record;
     uint32_t const id = service.setEvent(2.0, Remember, &record);
     ASSERT_NE(id, 0u);
@@ -206,15 +253,16 @@ TEST(CNbcTimerPlatformClock, PriorityWishReachesARunningTimerThread)
     service.killEvent(id);
     EXPECT_EQ(record.policy.load(), SCHED_OTHER);
 }
+#endif
 
 TEST(CNbcTimerPlatformClock, KillFromItsOwnTickReturns)
 {
     struct Self {
-        ThreadTimerService* service;
+        PlatformTimerService* service;
         std::atomic<uint32_t> id { 0 };
         std::atomic<int> calls { 0 };
     };
-    ThreadTimerService service;
+    PlatformTimerService service;
     Self self { &service };
     auto proc = [](void* user, TimerTick const& tick) {
         auto& me = *static_cast<Self*>(user);

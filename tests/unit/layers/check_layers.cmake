@@ -6,8 +6,10 @@
 # and keeps time with, then the clock and the retrace driver client (timing), then the canvas and
 # the tick it runs (render), then the projector that owns them and offers the program's verbs to any
 # window (projector). The X11 backend implements the core's presenter and retrace device, so
-# it sits above the core and the core never includes it. The registration tool, the artwork, the
-# Qt tools and the window come last. A folder of src/ missing from this list, or an include of one,
+# it sits above the core and the core never includes it; the Win32 pieces (platform/win32) sit
+# beside it, since they implement the core's clock, process, file and font interfaces and may name
+# any of them. The registration tool, the artwork, the Qt tools and the Qt window come last, then
+# the Win32 window. A folder of src/ missing from this list, or an include of one,
 # fails the check, so a new folder has to be given its place here.
 set(layers
     common
@@ -22,10 +24,12 @@ set(layers
     render
     projector
     platform/x11
+    platform/win32
     regdrv
     artwork
     tools
-    app)
+    app
+    win32)
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR must name the src folder; got '${SOURCE_DIR}'")

@@ -3,6 +3,8 @@
 // the profiler's loop, and the tick hold against a real clock thread.
 #include "ProjectorFixture.h"
 
+#include "timing/RetraceDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -165,7 +167,7 @@ TEST(Projector, ParametersStopAtTheirLimitsAndTheWheelsSpeedTurnsItFaster)
 TEST(Projector, StatusLineCarriesTheRetraceTagAndLosesTheHintAtTheFirstMenu)
 {
     ProjectorFixture f(60);
-    f.process.existingFiles.insert("regdrv");
+    f.process.existingFiles.insert(kRetraceToolName);
     f.projector->FindRetraceTool();
     f.projector->Select(0);
     EXPECT_EQ(f.projector->StatusText(),

@@ -6,6 +6,7 @@
 #include "fakes/FakeRetraceDevice.h"
 #include "fakes/RecordingMessageBoxes.h"
 #include "platform/present/Presenter.h"
+#include "timing/RetraceDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ void run(RetraceMode& mode, Verb verb)
 void reach(Mode& m, RetraceState state)
 {
     if (state != RetraceState::Absent) {
-        m.process.existingFiles.insert("regdrv");
+        m.process.existingFiles.insert(kRetraceToolName);
         m.mode.FindTool();
     }
     if (state == RetraceState::Open || state == RetraceState::InUse)
@@ -175,7 +176,7 @@ TEST(RetraceMode, RestoresExactlyThePrioritiesReadWhenItWasMade)
     Relaxed<int32_t> handle { -1 };
     OrderPresenter presenter(handle);
     RetraceMode mode({ &m.device, &m.process, &presenter, &handle, &m.boxes });
-    m.process.existingFiles.insert("regdrv");
+    m.process.existingFiles.insert(kRetraceToolName);
     mode.FindTool();
     mode.Install(InstallKind::Chosen);
     m.process.currentPriorityClass = 0x40;

@@ -17,6 +17,10 @@
 #include <numbers>
 #include <string>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<long> gAllocations { 0 };
@@ -34,9 +38,23 @@ void* countedAligned(std::size_t size, std::align_val_t align)
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     std::size_t alignment = std::max(std::size_t(align), sizeof(void*));
     std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
+#ifdef _WIN32
+    if (void* p = _aligned_malloc(rounded, alignment))
+#else
     if (void* p = std::aligned_alloc(alignment, rounded))
+#endif
         return p;
     throw std::bad_alloc();
+}
+
+// Windows keeps aligned blocks apart: they go back through _aligned_free, never free.
+void freeAligned(void* p) noexcept
+{
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 
 }
@@ -49,10 +67,10 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { freeAligned(p); }
 
 using namespace raster;
 

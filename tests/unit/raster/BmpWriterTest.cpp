@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -48,12 +51,20 @@ class TempFolder {
 public:
     TempFolder()
     {
+#ifdef _WIN32
+        std::random_device random;
+        m_path = fs::temp_directory_path() / ("bmpwriter-" + std::to_string(random()));
+        fs::create_directories(m_path);
+#else
         char name[] = "/tmp/bmpwriter-XXXXXX";
         m_path = ::mkdtemp(name);
+#endif
     }
     ~TempFolder()
     {
+#ifndef _WIN32
         ::chmod(m_path.c_str(), 0700);
+#endif
         std::error_code ignored;
         fs::remove_all(m_path, ignored);
     }
@@ -76,7 +87,7 @@ TEST(BmpWriter, HeadersAndPixelsOfAKnownPicture)
     auto surface = picture(3, 2);
     TempFolder folder;
     fs::path file = folder.path() / "known.bmp";
-    ASSERT_EQ(BmpWriter::Write(file, *surface).status, BmpWriter::Status::Written);
+    ASSERT_EQ(BmpWriter::Write(file.string(), *surface).status, BmpWriter::Status::Written);
     std::vector<uint8_t> bytes = readFile(file);
 
     ASSERT_EQ(bytes.size(), 54u + 2 * 12);
@@ -113,9 +124,9 @@ TEST(BmpWriter, ReplacesAnEarlierFile)
 {
     TempFolder folder;
     fs::path file = folder.path() / "again.bmp";
-    ASSERT_EQ(BmpWriter::Write(file, *picture(5, 5)).status, BmpWriter::Status::Written);
+    ASSERT_EQ(BmpWriter::Write(file.string(), *picture(5, 5)).status, BmpWriter::Status::Written);
     auto smaller = picture(1, 1);
-    ASSERT_EQ(BmpWriter::Write(file, *smaller).status, BmpWriter::Status::Written);
+    ASSERT_EQ(BmpWriter::Write(file.string(), *smaller).status, BmpWriter::Status::Written);
     EXPECT_EQ(readFile(file), BmpWriter::Encode(*smaller));
     EXPECT_EQ(folder.names().size(), 1u);
 }
@@ -138,7 +149,7 @@ TEST_P(BmpWriterFailure, LeavesNoPartialFileAndTheEarlierOneWhole)
     TempFolder folder;
     fs::path earlier = folder.path() / "capture.bmp";
     auto first = picture(7, 3);
-    ASSERT_EQ(BmpWriter::Write(earlier, *first).status, BmpWriter::Status::Written);
+    ASSERT_EQ(BmpWriter::Write(earlier.string(), *first).status, BmpWriter::Status::Written);
     std::vector<uint8_t> const earlierBytes = readFile(earlier);
 
     Failure failure = GetParam().failure;
@@ -149,10 +160,19 @@ TEST_P(BmpWriterFailure, LeavesNoPartialFileAndTheEarlierOneWhole)
         fs::create_directory(folder.path() / "sub");
         target = folder.path() / "sub";
     }
+    auto large = picture(300, 200); // 180 kB, far above the limit below
+#ifdef _WIN32
+    // Windows has no file-size limit to lower, and a folder's permissions are not a mode to clear:
+    // the two cases that need them are Linux's. The others need no child of their own here.
+    if (failure == Failure::UnwritableFolder || failure == Failure::FileSizeLimit)
+        GTEST_SKIP() << "needs a file-size limit or a folder mode, which Windows does not have";
+    BmpWriter::Result const result = BmpWriter::Write(target.string(), *large);
+    EXPECT_EQ(result.status, BmpWriter::Status::Failed) << "the write should have failed";
+    EXPECT_NE(result.error, 0);
+#else
     if (failure == Failure::UnwritableFolder)
         ::chmod(folder.path().c_str(), 0555);
 
-    auto large = picture(300, 200); // 180 kB, far above the limit below
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -180,6 +200,7 @@ TEST_P(BmpWriterFailure, LeavesNoPartialFileAndTheEarlierOneWhole)
     if (failure == Failure::FileSizeLimit) {
         EXPECT_EQ(error, EFBIG) << "the write failed part way";
     }
+#endif
 
     EXPECT_EQ(readFile(earlier), earlierBytes) << "the earlier capture is unchanged";
     std::vector<std::string> names = folder.names();

@@ -1,17 +1,26 @@
 // The registration tool as the program runs it: each command line in a state folder of the test's
-// own, its exit status and what it leaves in the folder.
+// own, its exit status and what it leaves in the folder. On Windows the state folder is
+// %LOCALAPPDATA%, and the tool lies beside this test.
 #include "platform/retrace/RetraceRegistration.h"
+#ifdef _WIN32
+#include "platform/win32/Win32ProcessControl.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#ifdef _WIN32
+#include <random>
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -21,9 +30,15 @@ class Regdrv : public testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        std::random_device random;
+        root = fs::temp_directory_path() / ("regdrv-test-" + std::to_string(random()));
+        fs::create_directories(root);
+#else
         char pattern[] = "/tmp/regdrv-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
+#endif
         state = root / "state";
         home = root / "home";
         fs::create_directories(home);
@@ -32,6 +47,41 @@ protected:
 
     // Runs the tool with `arguments` and the environment lines `environment`; returns its exit
     // status, -1 when it did not exit normally.
+#ifdef _WIN32
+    static int run(std::vector<std::string> const& arguments, std::vector<std::string> const& environment)
+    {
+        process::Win32ProcessControl processes;
+        std::string const tool = processes.programFolder() + "regdrv.exe";
+        std::wstring line = process::Win32ProcessControl::commandLine(tool, arguments);
+        std::wstring block;
+        for (auto const& entry : environment)
+            block += std::wstring(entry.begin(), entry.end()) + L'\0';
+        block += L'\0';
+        // The tool writes its usage to standard error; keep the test's output clean.
+        SECURITY_ATTRIBUTES inherit { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
+        HANDLE const null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = null;
+        PROCESS_INFORMATION started {};
+        std::wstring const application(tool.begin(), tool.end());
+        BOOL const ok = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+            nullptr, &startup, &started);
+        CloseHandle(null);
+        if (!ok)
+            return -1;
+        WaitForSingleObject(started.hProcess, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(started.hProcess, &status);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+        return int(status);
+    }
+    int runInState(std::vector<std::string> const& arguments) const { return run(arguments, { "LOCALAPPDATA=" + state.string() }); }
+#else
     static int run(std::vector<std::string> const& arguments, std::vector<std::string> const& environment)
     {
         std::vector<std::string> argvText { REGDRV_PATH };
@@ -62,6 +112,7 @@ protected:
     {
         return run(arguments, { "XDG_STATE_HOME=" + state.string(), "HOME=" + home.string() });
     }
+#endif
 
     fs::path record() const { return state / "vantor" / "vretrace-registration"; }
     static std::string contents(fs::path const& file)
@@ -81,6 +132,11 @@ TEST_F(Regdrv, RegisterThenRemove)
     // Written through a temporary file: nothing else is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(record().parent_path()), fs::directory_iterator()), 1);
     EXPECT_TRUE(retrace::RetraceRegistration(record().string()).exists());
+#ifdef _WIN32
+    // A Windows folder, as the program names its own.
+    EXPECT_EQ(runInState({ "/i", "/c", "C:\\Program Files\\Vantor\\VRETRACE.SYS" }), 0);
+    EXPECT_EQ(contents(record()), "driver=C:\\Program Files\\Vantor\\VRETRACE.SYS\n");
+#endif
 
     // Registering again replaces the record whole.
     EXPECT_EQ(runInState({ "/i", "/c", "/usr/bin/VRETRACE.SYS" }), 0);
@@ -92,6 +148,7 @@ TEST_F(Regdrv, RegisterThenRemove)
     EXPECT_EQ(runInState({ "/u", "/c", "VRETRACE.SYS" }), 0);
 }
 
+#ifndef _WIN32
 TEST_F(Regdrv, StateFolderFallsBackToHome)
 {
     fs::path const homeRecord = home / ".local/state/vantor/vretrace-registration";
@@ -103,10 +160,16 @@ TEST_F(Regdrv, StateFolderFallsBackToHome)
     EXPECT_EQ(run({ "/i", "/c", "/opt/VRETRACE.SYS" }, {}), 1);
 }
 
+#endif
+
 TEST_F(Regdrv, UnwritableStateFolderFails)
 {
     std::ofstream(root / "file") << "x";
+#ifdef _WIN32
+    EXPECT_EQ(run({ "/i", "/c", "/opt/VRETRACE.SYS" }, { "LOCALAPPDATA=" + (root / "file").string() }), 1);
+#else
     EXPECT_EQ(run({ "/i", "/c", "/opt/VRETRACE.SYS" }, { "XDG_STATE_HOME=" + (root / "file").string() }), 1);
+#endif
 }
 
 struct UsageRow {

@@ -206,9 +206,12 @@ TEST_P(RetraceDriverFindTool, CurrentDirectoryThenBesideTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(timing, RetraceDriverFindTool,
-    testing::Values(FindRow { "Nowhere", {}, std::nullopt }, FindRow { "CurrentDirectory", { "regdrv" }, "./regdrv" },
-        FindRow { "BesideTheProgram", { "/opt/korale/regdrv" }, "/opt/korale/regdrv" },
-        FindRow { "BothPreferTheCurrentDirectory", { "regdrv", "/opt/korale/regdrv" }, "./regdrv" }),
+    // The tool's file name is the platform's ("regdrv", or "regdrv.exe" on Windows).
+    testing::Values(FindRow { "Nowhere", {}, std::nullopt },
+        FindRow { "CurrentDirectory", { kRetraceToolName }, std::string("./") + kRetraceToolName },
+        FindRow { "BesideTheProgram", { std::string("/opt/korale/") + kRetraceToolName }, std::string("/opt/korale/") + kRetraceToolName },
+        FindRow { "BothPreferTheCurrentDirectory", { kRetraceToolName, std::string("/opt/korale/") + kRetraceToolName },
+            std::string("./") + kRetraceToolName }),
     [](testing::TestParamInfo<FindRow> const& info) { return std::string(info.param.name); });
 
 }

@@ -1,0 +1,293 @@
+// Win32TimerService: the timer threads, their waitable timers and their schedule.
+//
+// A timer's thread is the only writer of its schedule; the service's table only lets killEvent
+// find the thread to stop and join. The stop request is an atomic flag plus a manual-reset event
+// the thread waits on beside its waitable timer, so a long sleep (a 1 Hz timer sleeps for most of a
+// second) ends at once when the timer is killed; the flag is also read while spinning.
+#include "platform/win32/Win32TimerService.h"
+
+#include "platform/clock/MonotonicCounter.h"
+#include "platform/clock/PlatformTimerService.h"
+#include "platform/clock/TimerSchedule.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <timeapi.h>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace clocks {
+
+struct Win32TimerService::Timer {
+    uint32_t id { 0 };
+    long double periodNs { 0 };
+    TimerProc proc { nullptr };
+    void* user { nullptr };
+    int64_t startNs { 0 };
+
+    std::atomic<bool> stop { false };
+    HANDLE stopEvent { nullptr };
+    std::thread thread;
+
+    ~Timer()
+    {
+        if (stopEvent)
+            CloseHandle(stopEvent);
+    }
+};
+
+namespace {
+
+// The named normal priority is kept as this plus the priority, so 0 can stand for "none named"
+// while every Win32 priority (-15 to 15) stays apart from it.
+constexpr int kNamedNormal = 1000;
+
+// A waitable timer for one timer thread: the high-resolution kind where the system has it, else a
+// plain one with the system timer at 1 ms for as long as it lives.
+class WaitableTimer {
+public:
+    WaitableTimer()
+        : m_handle { CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS) }
+        , m_highResolution { m_handle != nullptr }
+    {
+        if (!m_handle) {
+            m_handle = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+            m_heldPeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+        }
+    }
+    ~WaitableTimer()
+    {
+        if (m_heldPeriod)
+            timeEndPeriod(1);
+        if (m_handle)
+            CloseHandle(m_handle);
+    }
+    WaitableTimer(WaitableTimer const&) = delete;
+    WaitableTimer& operator=(WaitableTimer const&) = delete;
+
+    bool highResolution() const { return m_highResolution; }
+
+    // Sleeps for `ns` or until `stopEvent` is set; returns false when it was set. Without a timer
+    // at all it falls back on the event wait's own millisecond timeout.
+    bool sleep(int64_t ns, HANDLE stopEvent) const
+    {
+        if (!m_handle)
+            return WaitForSingleObject(stopEvent, DWORD(ns / 1'000'000)) == WAIT_TIMEOUT;
+        LARGE_INTEGER due {};
+        due.QuadPart = -std::max<int64_t>(ns / 100, 1); // relative, in 100 ns units
+        if (!SetWaitableTimer(m_handle, &due, 0, nullptr, nullptr, FALSE))
+            return WaitForSingleObject(stopEvent, DWORD(ns / 1'000'000)) == WAIT_TIMEOUT;
+        HANDLE const handles[] { stopEvent, m_handle };
+        return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+    }
+
+private:
+    HANDLE m_handle;
+    bool m_highResolution;
+    bool m_heldPeriod { false };
+};
+
+// Applies the service's priority wish to the calling timer thread when it changes. A refusal
+// leaves the thread as it was and is not retried until the wish changes again. The priority the
+// thread started with is read at its first tick; Normal keeps it until the service names another.
+class ThreadSettings {
+public:
+    void apply(TimerPriority priority, int normal)
+    {
+        if (!m_started) {
+            m_started = true;
+            m_startedWith = GetThreadPriority(GetCurrentThread());
+            m_priority = TimerPriority::Normal;
+            m_normal = 0;
+        }
+        if (priority == m_priority && (priority == TimerPriority::RealTime || normal == m_normal))
+            return;
+        if (priority == TimerPriority::RealTime)
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+        else if (normal != 0)
+            SetThreadPriority(GetCurrentThread(), normal - kNamedNormal);
+        else if (m_startedWith != THREAD_PRIORITY_ERROR_RETURN)
+            SetThreadPriority(GetCurrentThread(), m_startedWith);
+        m_priority = priority;
+        m_normal = normal;
+    }
+
+private:
+    bool m_started { false };
+    int m_startedWith { THREAD_PRIORITY_NORMAL };
+    TimerPriority m_priority { TimerPriority::Normal };
+    int m_normal { 0 };
+};
+
+}
+
+Win32TimerService::Win32TimerService(TimerPriority priority, int64_t spinMarginNs)
+    : m_spinMarginNs { spinMarginNs }
+    , m_priority { priority }
+{
+}
+
+Win32TimerService::~Win32TimerService()
+{
+    std::map<uint32_t, std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard lock { m_mutex };
+        timers.swap(m_timers);
+    }
+    for (auto& entry : timers)
+        stopAndJoin(*entry.second);
+    std::lock_guard lock { m_resolutionMutex };
+    if (m_resolutionUsers > 0)
+        timeEndPeriod(1);
+}
+
+Win32TimerService& Win32TimerService::instance()
+{
+    static Win32TimerService service;
+    return service;
+}
+
+TimerService& PlatformTimerService() { return Win32TimerService::instance(); }
+
+bool Win32TimerService::highResolutionTimers()
+{
+    static bool const available = [] {
+        HANDLE const probe = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        if (!probe)
+            return false;
+        CloseHandle(probe);
+        return true;
+    }();
+    return available;
+}
+
+uint32_t Win32TimerService::setEvent(double periodMs, TimerProc proc, void* user)
+{
+    if (!std::isfinite(periodMs) || !(periodMs > 0) || proc == nullptr)
+        return 0;
+    long double const periodNs = (long double)periodMs * 1'000'000.0L;
+    // A deadline must stay representable for far longer than any run: refuse periods of centuries.
+    if (periodNs > 1e18L)
+        return 0;
+
+    auto timer = std::make_shared<Timer>();
+    timer->periodNs = periodNs;
+    timer->proc = proc;
+    timer->user = user;
+    timer->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!timer->stopEvent)
+        return 0;
+
+    std::lock_guard lock { m_mutex };
+    uint32_t id = m_lastId;
+    do {
+        ++id;
+    } while (id == 0 || m_timers.count(id) != 0);
+    m_lastId = id;
+    timer->id = id;
+    timer->startNs = MonotonicCounter::nowNs();
+    try {
+        timer->thread = std::thread(run, timer, this);
+    } catch (std::system_error const&) {
+        return 0; // no thread, no timer
+    }
+    m_timers.emplace(id, std::move(timer));
+    return id;
+}
+
+void Win32TimerService::killEvent(uint32_t id)
+{
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard lock { m_mutex };
+        auto found = m_timers.find(id);
+        if (found == m_timers.end())
+            return;
+        timer = std::move(found->second);
+        m_timers.erase(found);
+    }
+    stopAndJoin(*timer);
+}
+
+void Win32TimerService::stopAndJoin(Timer& timer)
+{
+    timer.stop.store(true);
+    SetEvent(timer.stopEvent);
+    if (timer.thread.get_id() == std::this_thread::get_id())
+        timer.thread.detach(); // killed from its own proc: the thread ends when the proc returns
+    else
+        timer.thread.join();
+}
+
+void Win32TimerService::beginPeriod()
+{
+    std::lock_guard lock { m_resolutionMutex };
+    if (m_resolutionUsers++ == 0)
+        timeBeginPeriod(1);
+}
+
+void Win32TimerService::endPeriod()
+{
+    std::lock_guard lock { m_resolutionMutex };
+    if (m_resolutionUsers > 0 && --m_resolutionUsers == 0)
+        timeEndPeriod(1);
+}
+
+void Win32TimerService::setPriority(TimerPriority priority) { m_priority = priority; }
+
+void Win32TimerService::setNormalScheduling(ThreadScheduling const& scheduling) { m_normal = kNamedNormal + scheduling.priority; }
+
+std::size_t Win32TimerService::running() const
+{
+    std::lock_guard lock { m_mutex };
+    return m_timers.size();
+}
+
+void Win32TimerService::run(std::shared_ptr<Timer> timer, Win32TimerService* service)
+{
+    // The service outlives its timers (its destructor kills them), so reading its wishes here is safe.
+    WaitableTimer waitable;
+    int64_t const margin = waitable.highResolution() ? service->m_spinMarginNs : std::max(service->m_spinMarginNs, kCoarseSpinMarginNs);
+    ThreadSettings settings;
+    TimerTick tick;
+    tick.id = timer->id;
+    uint64_t n = 0;
+
+    while (!timer->stop.load(std::memory_order_relaxed)) {
+        settings.apply(service->m_priority.load(std::memory_order_relaxed), service->m_normal.load(std::memory_order_relaxed));
+
+        ++n;
+        int64_t deadline = DeadlineOf(timer->startNs, timer->periodNs, n);
+        int64_t const wakeAt = deadline - margin;
+        if (int64_t const ahead = wakeAt - MonotonicCounter::nowNs(); ahead > 0) {
+            if (!waitable.sleep(ahead, timer->stopEvent))
+                break;
+        }
+        int64_t now = MonotonicCounter::nowNs();
+        while (now < deadline) {
+            if (timer->stop.load(std::memory_order_relaxed))
+                return;
+            YieldProcessor();
+            now = MonotonicCounter::nowNs();
+        }
+
+        // Too late for this deadline: deliver the latest one that has passed instead.
+        if (uint64_t const deliver = DeadlineToDeliver(timer->startNs, timer->periodNs, n, now); deliver != n) {
+            tick.skipped += deliver - n;
+            n = deliver;
+            deadline = DeadlineOf(timer->startNs, timer->periodNs, n);
+        }
+        tick.index = n;
+        tick.deadlineNs = deadline;
+        timer->proc(timer->user, tick);
+    }
+}
+
+}
