@@ -13,7 +13,8 @@ wine_run=$1 program=$2 tool=$3 probe=$4
 
 work=$(mktemp -d)
 export VANTOR_WINEPREFIX="${VANTOR_WINEPREFIX:-$work/prefix}"
-cleanup() { "$wine_run" "$probe" close >/dev/null 2>&1 || true; wineserver -k 2>/dev/null || true; rm -rf "$work"; }
+# The prefix is this test's own, so ending its server ends nothing else.
+cleanup() { "$wine_run" "$probe" close >/dev/null 2>&1 || true; WINEPREFIX="$VANTOR_WINEPREFIX" wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 cp "$program" "$tool" "$work/"
 
