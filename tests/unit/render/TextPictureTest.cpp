@@ -2,13 +2,21 @@
 // with the Size parameter.
 #include "CanvasFixture.h"
 
+#include "platform/raster/FaceLookup.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 using render_test::CanvasFixture;
 using render_test::Picture;
 
 namespace {
+
+// The Text page at 732 x 398, Size 41, drawn with Liberation Sans 2 (Debian's fonts-liberation2)
+// through FreeType 2.12.
+constexpr uint64_t kLiberationSansPage = 0x65edba566acf8813;
 
 // Bounding box of the text's own pixels: any green in them (the background near-black has none).
 struct Box {
@@ -79,4 +87,25 @@ TEST(TextPicture, LargerSizeRedrawsTaller)
     ASSERT_GT(small.height(), 0);
     EXPECT_GT(large.height(), small.height() * 3 / 2);
     EXPECT_LT(large.bottom, 1000 - 20);
+}
+
+// The page's pixels come from the font layer alone, so with the same face (Liberation Sans, which
+// stands in for Arial here and under Wine) the Linux and the Windows builds draw the same page, to
+// the pixel. The figure is that page's FNV-1a hash; a system with another face for Arial (a real
+// Arial on Windows) draws another page and says so.
+TEST(TextPicture, SamePixelsOnEveryPlatformWithTheSameFace)
+{
+    std::string const face = raster::LookUpFace("Arial").path;
+    if (face.find("LiberationSans-Regular") == std::string::npos)
+        GTEST_SKIP() << "Arial is " << face << " here, not Liberation Sans";
+    CanvasFixture f(732, 398);
+    Picture const page = TextPage(f, 41);
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint32_t pixel : page.pixels) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (pixel >> shift) & 0xFF;
+            hash *= 0x100000001B3ull;
+        }
+    }
+    EXPECT_EQ(hash, kLiberationSansPage) << std::hex << "0x" << hash << " with " << face;
 }
