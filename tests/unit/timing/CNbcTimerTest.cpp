@@ -14,8 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <latch>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -274,9 +275,34 @@ TEST_F(CNbcTimerLifecycle, SkippedDeadlinesAreCountedPerRun)
 }
 
 // A callback that announces it is running and then blocks until the test lets it go.
+// The gates are a mutex and a condition variable rather than std::latch: the MinGW standard
+// library's atomic wait (which std::latch uses) can miss a wake-up under load, and hung this test
+// under Wine.
+class Gate {
+public:
+    void open()
+    {
+        {
+            std::lock_guard lock { m_mutex };
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock { m_mutex };
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open { false };
+};
+
 struct Blocking {
-    std::latch entered { 1 };
-    std::latch release { 1 };
+    Gate entered;
+    Gate release;
     std::atomic<bool> finished { false };
     std::atomic<int> count { 0 };
 };
@@ -285,7 +311,7 @@ void BlockingCall(CNbcTimer*, void* context)
 {
     auto& blocking = *static_cast<Blocking*>(context);
     if (++blocking.count == 1) {
-        blocking.entered.count_down();
+        blocking.entered.open();
         blocking.release.wait();
         blocking.finished = true;
     }
@@ -310,7 +336,7 @@ TEST_F(CNbcTimerLifecycle, WaitForTickInProgressWaitsForTheRunningCallback)
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(waited.load());
 
-    blocking.release.count_down();
+    blocking.release.open();
     owner.join();
     tick.join();
     EXPECT_TRUE(waited.load());

@@ -49,13 +49,13 @@ TEST(RetraceToolProcess, StartsAndWaitsForAHelper)
     Win32ProcessControl processes;
     std::string const self = processes.programFolder() + ThisProgram();
     auto const finished = processes.startProcess(self, RunCase("RetraceToolProcessHelper.DISABLED_Returns"));
-    ASSERT_TRUE(finished.has_value());
+    ASSERT_TRUE(finished.has_value()) << "starting " << self << " failed, error " << GetLastError();
     EXPECT_EQ(processes.waitForProcess(*finished, 60000), process::WaitResult::Exited);
 
     EXPECT_FALSE(processes.startProcess("C:\\nonexistent\\regdrv.exe", { "/u", "/c", "VRETRACE.SYS" }).has_value());
 
     auto const slow = processes.startProcess(self, RunCase("RetraceToolProcessHelper.DISABLED_SleepsTwoSeconds"));
-    ASSERT_TRUE(slow.has_value());
+    ASSERT_TRUE(slow.has_value()) << "starting " << self << " failed, error " << GetLastError();
     EXPECT_EQ(processes.waitForProcess(*slow, 20), process::WaitResult::TimedOut);
 }
 
