@@ -1,8 +1,7 @@
-// MonotonicCounter: CLOCK_MONOTONIC through the vDSO; a read costs a few tens of nanoseconds and
-// cannot fail on Linux, so both operations always succeed.
+// MonotonicCounter: the counter as a PerformanceCounter, the same on every platform. Its count is
+// nowNs(), which each platform reads in its own file; neither operation can fail, so both always
+// succeed.
 #include "platform/clock/MonotonicCounter.h"
-
-#include <time.h>
 
 namespace clocks {
 
@@ -22,13 +21,6 @@ bool MonotonicCounter::counter(int64_t& count)
 {
     count = nowNs();
     return true;
-}
-
-int64_t MonotonicCounter::nowNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * kFrequency + now.tv_nsec;
 }
 
 }

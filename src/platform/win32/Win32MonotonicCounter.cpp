@@ -1,6 +1,6 @@
-// MonotonicCounter on Windows: QueryPerformanceCounter, scaled to nanoseconds by the frequency
-// QueryPerformanceFrequency reports once for the life of the system. Both calls cannot fail on
-// Windows XP and later, so both operations always succeed. The count is split into whole seconds
+// MonotonicCounter's time on Windows: QueryPerformanceCounter, scaled to nanoseconds by the
+// frequency QueryPerformanceFrequency reports once for the life of the system. Neither call can
+// fail on Windows XP and later. The count is split into whole seconds
 // and the rest before scaling, so no product overflows however long the machine has run.
 #include "platform/clock/MonotonicCounter.h"
 
@@ -20,24 +20,6 @@ int64_t QpcFrequency()
     return frequency;
 }
 
-}
-
-MonotonicCounter& MonotonicCounter::instance()
-{
-    static MonotonicCounter counter;
-    return counter;
-}
-
-bool MonotonicCounter::frequency(int64_t& ticksPerSecond)
-{
-    ticksPerSecond = kFrequency;
-    return true;
-}
-
-bool MonotonicCounter::counter(int64_t& count)
-{
-    count = nowNs();
-    return true;
 }
 
 int64_t MonotonicCounter::nowNs()
