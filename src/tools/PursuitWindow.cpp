@@ -153,6 +153,10 @@ void PursuitWindow::BuildControls()
     lblGauge = new QLabel(this);
     lblGauge->setObjectName(QStringLiteral("lblGauge"));
     lblGauge->setWordWrap(true);
+    // Room for its two lines from the start: the window is sized before the first reading, and a
+    // reading that grew it later would squeeze the picture.
+    lblGauge->setMinimumHeight(2 * lblGauge->fontMetrics().lineSpacing());
+    lblGauge->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* gauge = new QHBoxLayout;
     gauge->addWidget(distanceLabel);
