@@ -628,7 +628,7 @@ void PursuitModel::IntegrateLines(PursuitSettings const& settings, double shift)
         for (std::size_t i = 0; i < length; ++i) {
             uint32_t pixel = 0;
             for (int c = 0; c < kChannels; ++c) {
-                auto const v = int32_t(total[i * kChannels + std::size_t(c)] + 0.5);
+                auto const v = int32_t(std::lround(total[i * kChannels + std::size_t(c)]));
                 pixel |= uint32_t(std::clamp(v, 0, 255)) << kShifts[c];
             }
             m_result[index[i]] = pixel;
