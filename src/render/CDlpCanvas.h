@@ -9,7 +9,7 @@
 // Threads: the clock thread runs Run(Step) on every tick; the window thread runs everything else,
 // and Run(Step) itself only while the clock is stopped. The settings the window thread changes
 // while ticks run (Segments, Planes, CurrentTest, FrameReady, TestParams, ClockHz, WheelDelta,
-// RetraceHandle) are relaxed atomics: a Step sees the old or the new value, never a torn one. The
+// RetraceHandle, Compensation) are relaxed atomics: a Step sees the old or the new value, never a torn one. The
 // surface is only rebuilt while the clock is suspended and no tick is inside the canvas.
 #pragma once
 
