@@ -6,6 +6,10 @@
 //   at 6 segments is at most 2.5 x the memcpy (it was 5.6 x while every wedge row solved its ellipse
 //   and wedge afresh).
 //   The other pictures' Steps and set-ups, to show where their drawing costs land.
+//   BM_ScanlinesCompensated (a Step of Scanlines with compensated planes) against
+//   BM_ScanlinesUncompensated and BM_ScanlinesLineDraw (one drawing of the two lines): a compensated
+//   plane costs at most one line drawing more than an uncompensated one, as a later plane only
+//   erases the lines' bands and draws them anew; BM_Memcpy732x398 gives the scale.
 #include "fakes/MemoryPresenter.h"
 #include "platform/present/NullPresenter.h"
 #include "platform/present/PlaneBlit.h"
@@ -106,5 +110,36 @@ BENCHMARK_CAPTURE(BM_MaskedStep, Scanlines, ScanlinesTestNo)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_MaskedStep, Rectangle, RectangleTestNo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MaskedStep, Noise, NoiseTestNo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MaskedStep, Text, TextTestNo)->Unit(benchmark::kMicrosecond);
+
+// Scanlines with and without compensated planes, with the masked copy of every plane included
+// (into memory, as the presenters do), and one drawing of the lines alone.
+void BM_Scanlines(benchmark::State& state, MotionCompensation compensation)
+{
+    present::MemoryPresenter target;
+    Bench b(ScanlinesTestNo, target);
+    b.canvas.Compensation = compensation;
+    for (auto _ : state)
+        b.canvas.Run(TestAction::Step);
+}
+BENCHMARK_CAPTURE(BM_Scanlines, Uncompensated, MotionCompensation::Off)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scanlines, Compensated, MotionCompensation::On)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanlinesLineDraw(benchmark::State& state)
+{
+    int error = 0;
+    auto surface = raster::Surface::create(kWidth, kHeight, error);
+    raster::Painter dc(*surface);
+    dc.selectPen(raster::Pen::solid(4, 0xFFFFFF));
+    int position = 0;
+    for (auto _ : state) {
+        dc.moveTo(0, position % kHeight);
+        dc.lineTo(kWidth, position % kHeight);
+        dc.moveTo(position % kWidth, 0);
+        dc.lineTo(position % kWidth, kHeight);
+        position += 2;
+        benchmark::DoNotOptimize(surface->bits());
+    }
+}
+BENCHMARK(BM_ScanlinesLineDraw)->Unit(benchmark::kMicrosecond);
 
 }

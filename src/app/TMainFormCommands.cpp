@@ -64,6 +64,8 @@ Qt::Key qtKey(Key key)
         return Qt::Key_C;
     case Key::E:
         return Qt::Key_E;
+    case Key::M:
+        return Qt::Key_M;
     case Key::P:
         return Qt::Key_P;
     }
@@ -158,6 +160,8 @@ void TMainForm::BuildMenu()
 {
     pupMain = new QMenu(this);
     pupMain->setObjectName(QStringLiteral("pupMain"));
+    // Only items given a tooltip of their own show one: why a command is disabled.
+    pupMain->setToolTipsVisible(true);
     QList<QMenu*> open { pupMain };
     for (projector::MenuItem const& item : projector::PopupMenu()) {
         QMenu* menu = open.back();
@@ -230,6 +234,10 @@ void TMainForm::ApplyMarks(MarksScope scope)
                 break;
             if (command.enabled)
                 action->setEnabled(command.enabled(state));
+            if (command.disabledReason) {
+                char const* reason = command.disabledReason(state);
+                action->setToolTip(reason ? QString::fromLatin1(reason) : QString());
+            }
             if (command.checked && command.mark == projector::Mark::Kept)
                 action->setChecked(command.checked(state));
             break;

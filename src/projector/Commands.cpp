@@ -14,6 +14,26 @@ bool retraceClosed(ProjectorState const& s) { return s.retrace == RetraceState::
 bool retraceOpen(ProjectorState const& s) { return !retraceClosed(s); }
 bool retraceOffered(ProjectorState const& s) { return s.retrace != RetraceState::Absent; }
 
+char const* compensationUnavailable(ProjectorState const& s)
+{
+    if (Projector::CanCompensate(s))
+        return nullptr;
+    if (s.view == View::Documentation)
+        return "The Documentation tab shows no picture to compensate";
+    switch (s.picture) {
+    case WheelTestNo:
+        return "The Wheel is shown in full colour on every tick: it has no planes to compensate";
+    case RectangleTestNo:
+        return "The Rectangle jumps rather than moves: there is no steady motion to compensate";
+    case CrosshatchTestNo:
+    case NoiseTestNo:
+    case TextTestNo:
+        return "This picture stands still: there is no motion to compensate";
+    default:
+        return "This picture has no steady motion to compensate";
+    }
+}
+
 // One line per command, in the order of the action list.
 Command const kCommands[] = {
     { CommandId::Start, "Start", "Start", { plain(Key::F7) }, Mark::None, [](Projector& p) { p.Start(); }, Tool::None, nullptr, nullptr },
@@ -59,8 +79,12 @@ Command const kCommands[] = {
     { CommandId::VRToggle, "VRToggle", "Toggle", { shiftCtrl(Key::D8), shiftCtrl(Key::Asterisk) }, Mark::Kept,
         [](Projector& p) { p.Toggle(); }, Tool::None, retraceOpen,
         [](ProjectorState const& s) { return s.retrace == RetraceState::InUse; } },
-    // The pursuit view, last: the rows above keep the order and shortcuts the manual lists.
+    // The pursuit view and the compensated planes it shows, last: the rows above keep the order and
+    // shortcuts the manual lists.
     { CommandId::Pursuit, "Pursuit", "Pursuit View", { ctrl(Key::E) }, Mark::None, nullptr, Tool::Pursuit, nullptr, nullptr },
+    { CommandId::Compensate, "Compensate", "Compensate Motion", { ctrl(Key::M) }, Mark::Kept, [](Projector& p) { p.ToggleCompensation(); },
+        Tool::None, Projector::CanCompensate, [](ProjectorState const& s) { return s.compensation == MotionCompensation::On; },
+        compensationUnavailable },
 };
 
 constexpr MenuItem command(CommandId id) { return { MenuItemKind::Command, id, nullptr, nullptr, nullptr }; }
@@ -113,6 +137,7 @@ MenuItem const kPopup[] = {
     command(Capture),
     separator(),
     command(Pursuit),
+    command(Compensate),
 };
 
 }

@@ -42,13 +42,14 @@ enum class CommandId {
     VRUninstall,
     VRToggle,
     Pursuit,
+    Compensate,
 };
 
 // How a command's check mark behaves: none; kept (set only from the state when the menu opens, not
 // flipped by choosing the item); or flipped by every use before the command runs.
 enum class Mark { None, Kept, AutoCheck };
 
-enum class Key { None, F5, F6, F7, D0, D3, D4, D5, D6, D7, D8, D9, Minus, Equal, Plus, Asterisk, Left, Right, Up, Down, C, E, P };
+enum class Key { None, F5, F6, F7, D0, D3, D4, D5, D6, D7, D8, D9, Minus, Equal, Plus, Asterisk, Left, Right, Up, Down, C, E, M, P };
 enum class Modifiers { None, Ctrl, CtrlShift };
 
 struct Shortcut {
@@ -69,6 +70,9 @@ struct Command {
     Tool tool;
     bool (*enabled)(ProjectorState const& state); // null: always enabled
     bool (*checked)(ProjectorState const& state); // null: the mark is not taken from the state
+    // Why the command is disabled in `state`, for the item's tooltip; null when it is enabled or has
+    // no reason to give.
+    char const* (*disabledReason)(ProjectorState const& state) { nullptr };
 };
 
 // Every command, in the order of the action list.

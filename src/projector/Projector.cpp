@@ -152,6 +152,17 @@ void Projector::StepParam(Param param, Direction direction)
     Notify(Change::Status);
 }
 
+bool Projector::CanCompensate(ProjectorState const& state) { return state.view == View::Picture && CDlpCanvas::Compensates(state.picture); }
+
+void Projector::ToggleCompensation()
+{
+    if (!CanCompensate(Snapshot()))
+        return;
+    bool const on = m_canvas->Compensation == MotionCompensation::On;
+    m_canvas->Compensation = on ? MotionCompensation::Off : MotionCompensation::On;
+    Notify(Change::Status);
+}
+
 void Projector::Fit(int32_t width, int32_t height, int32_t offsetX, int32_t offsetY)
 {
     TickHold hold = HoldTicks();
@@ -213,6 +224,7 @@ ProjectorState Projector::Snapshot() const
     state.running = Running();
     state.retrace = m_retrace.State();
     state.hint = m_hint;
+    state.compensation = m_canvas->Compensation;
     return state;
 }
 

@@ -61,6 +61,7 @@ struct ProjectorState {
     bool running { false };
     RetraceState retrace { RetraceState::Absent };
     std::string hint;
+    MotionCompensation compensation { MotionCompensation::Off };
 };
 
 struct ProjectorParts {
@@ -115,6 +116,10 @@ public:
     // 3, 4 or 5 segments show as many planes; 6 segments show the three primaries twice.
     void SetSegments(int32_t segments);
     void StepParam(Param param, Direction direction);
+    // Compensated planes (CDlpCanvas.h), off at start. Only a picture that moves steadily is
+    // compensated, so on any other picture, or on the documentation page, the switch stays as it is.
+    void ToggleCompensation();
+    static bool CanCompensate(ProjectorState const& state);
 
     // Gives the canvas a back buffer of width x height whose planes go at (offsetX, offsetY) of the
     // presenter's window, with the ticks held off meanwhile.

@@ -52,6 +52,7 @@ CDlpCanvas::~CDlpCanvas() { ReleaseSurface(); }
 
 void CDlpCanvas::ReleaseSurface()
 {
+    SavedDC.reset();
     MemDC.reset();
     Bitmap.reset();
     Bits = nullptr;
@@ -99,6 +100,7 @@ bool CDlpCanvas::SetSurface(int32_t width, int32_t height, present::Presenter* t
     }
     SavedFrame = SavedBitmap->bits();
     MemDC = std::make_unique<raster::Painter>(*Bitmap);
+    SavedDC = std::make_unique<raster::Painter>(*SavedBitmap);
     ComputeLayout();
     ClearFrame();
     ReportSurfaceError();
@@ -205,6 +207,7 @@ void CDlpCanvas::Step(PictureRow const& picture, TestParamRow const& params)
 {
     if (!FrameReady) {
         FrameReady = true;
+        m_frameDrawn = false;
         Masking = picture.cadence != Cadence::EveryTick;
         if (picture.clearsAtSetUp)
             ClearFrame();
@@ -230,6 +233,15 @@ void CDlpCanvas::Step(PictureRow const& picture, TestParamRow const& params)
             ClearFrame();
             picture.draw(*this, params);
             SaveFrame();
+            m_frameDrawn = true;
+        } else if (m_frameDrawn && Masking && Compensation == MotionCompensation::On && picture.movePlane) {
+            // The plane about to be shown, counted from the frame's first; the counter wraps as
+            // PresentPlane's does.
+            int32_t const planes = Planes;
+            int32_t plane = int32_t(uint32_t(m_planeCounter) + 1u) % planes;
+            if (plane < 0)
+                plane += planes;
+            picture.movePlane(*this, Animation.ScanShownPlace, *SavedBitmap, *SavedDC, plane, planes);
         }
         break;
     case Cadence::EveryMotionFrames:
@@ -247,6 +259,42 @@ void CDlpCanvas::Step(PictureRow const& picture, TestParamRow const& params)
         break;
     }
     PresentPlane();
+}
+
+bool CDlpCanvas::Compensates(int32_t test) { return kPictures[PictureIndex(test)]->movePlane != nullptr; }
+
+bool CDlpCanvas::PlanesDiffer() const
+{
+    return Bitmap && m_frameDrawn && Masking && Compensation == MotionCompensation::On && Compensates(CurrentTest);
+}
+
+std::vector<uint32_t> CDlpCanvas::FramePlanes() const
+{
+    int32_t const planes = Planes;
+    if (!Bitmap || planes <= 0)
+        return {};
+    std::size_t const count = Bitmap->pixelCount();
+    std::vector<uint32_t> pictures;
+    pictures.reserve(count * std::size_t(planes));
+    if (!PlanesDiffer()) {
+        for (int32_t k = 0; k < planes; ++k)
+            pictures.insert(pictures.end(), SavedFrame, SavedFrame + count);
+        return pictures;
+    }
+    // Each plane's picture moved from the saved frame's on a copy of it.
+    PictureRow const& picture = *kPictures[PictureIndex(CurrentTest)];
+    int error = 0;
+    std::unique_ptr<raster::Surface> copy = raster::Surface::create(Width, Height, error);
+    if (!copy)
+        return {};
+    raster::Painter dc(*copy);
+    for (int32_t k = 0; k < planes; ++k) {
+        std::memcpy(copy->bits(), SavedFrame, copy->byteSize());
+        PlanePlace shown = Animation.ScanShownPlace;
+        picture.movePlane(*this, shown, *copy, dc, k, planes);
+        pictures.insert(pictures.end(), copy->bits(), copy->bits() + count);
+    }
+    return pictures;
 }
 
 std::string CDlpCanvas::Describe() const

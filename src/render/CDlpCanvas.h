@@ -9,7 +9,7 @@
 // Threads: the clock thread runs Run(Step) on every tick; the window thread runs everything else,
 // and Run(Step) itself only while the clock is stopped. The settings the window thread changes
 // while ticks run (Segments, Planes, CurrentTest, FrameReady, TestParams, ClockHz, WheelDelta,
-// RetraceHandle) are relaxed atomics: a Step sees the old or the new value, never a torn one. The
+// RetraceHandle, Compensation) are relaxed atomics: a Step sees the old or the new value, never a torn one. The
 // surface is only rebuilt while the clock is suspended and no tick is inside the canvas.
 #pragma once
 
@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace present {
 class Presenter;
@@ -40,6 +41,10 @@ enum ColorIndex : int32_t { Red = 0, Yellow = 1, Green = 2, Cyan = 3, Blue = 4, 
 // Picture numbers, in tab order.
 enum TestNumber : int32_t { WheelTestNo = 0, CrosshatchTestNo, ScanlinesTestNo, RectangleTestNo, NoiseTestNo, TextTestNo };
 inline constexpr int kTestCount = 6;
+
+// Whether each later plane of a frame shows a moving picture moved on by its share of the frame's
+// motion (only pictures that move steadily have such planes), or every plane the frame as drawn.
+enum class MotionCompensation : uint8_t { Off, On };
 
 // What the canvas reaches outside itself: where failure messages go and the retrace device it
 // waits on. Both may be left null: messages then go to standard error, and no wait happens.
@@ -85,6 +90,16 @@ public:
     // thread; never on the tick path.
     std::string Describe() const;
 
+    // Whether picture `test` moves steadily, so that its planes can be compensated.
+    static bool Compensates(int32_t test);
+    // Whether the planes of the current frame show different pictures: compensation is on, the
+    // current picture compensates and a frame of it has been drawn since its set-up.
+    bool PlanesDiffer() const;
+    // The pictures the planes of the current frame show, plane 0 first: Planes pictures of
+    // Width x Height pixels in the saved frame's layout, one after the other. Without differing
+    // planes every one is the saved frame. For the window thread, with the ticks held off.
+    std::vector<uint32_t> FramePlanes() const;
+
     int32_t PlaneIndex(int32_t n) const;
     uint32_t PlaneMask(int32_t n) const;
     bool PresentPlane();
@@ -107,6 +122,7 @@ public:
     Relaxed<bool> FrameReady;
     TestParamRow TestParams[kTestCount];
     Relaxed<int32_t> RetraceHandle;
+    Relaxed<MotionCompensation> Compensation { MotionCompensation::Off };
 
     // The layout: the drawing area, where its planes go, and the centred square the wheel, its hub
     // and the rectangle are placed in (ComputeLayout).
@@ -134,6 +150,9 @@ public:
     uint32_t* Bits { nullptr };
     std::unique_ptr<raster::Surface> SavedBitmap;
     uint32_t* SavedFrame { nullptr };
+    // Draws into the saved frame: compensated planes move their picture there, while the back
+    // buffer keeps the frame as its first plane drew it.
+    std::unique_ptr<raster::Painter> SavedDC;
     raster::Brush Brushes[6];
     uint32_t LastError { 0 };
 
@@ -163,4 +182,7 @@ private:
     // Where failure messages go when the services name no message boxes.
     message::StderrMessageBoxes m_stderrBoxes;
     int32_t m_planeCounter { 0 };
+    // Whether the current picture has drawn a frame since its set-up: only then does the saved
+    // frame hold its picture for compensated planes to move.
+    bool m_frameDrawn { false };
 };

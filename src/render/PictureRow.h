@@ -7,6 +7,7 @@
 // and how its status suffix reads; each lives in its own file in pictures/.
 #pragma once
 
+#include "platform/raster/Painter.h"
 #include "render/PictureState.h"
 #include "render/TestParamRow.h"
 
@@ -56,6 +57,13 @@ struct PictureRow {
     void (*draw)(CDlpCanvas& canvas, TestParamRow const& params) { nullptr };
     // The status-line suffix, such as " | Delta: 30 | Motion: 3".
     std::string (*describe)(CDlpCanvas const& canvas, TestParamRow const& params) { nullptr };
+    // Compensated planes, for a picture that moves steadily from frame to frame (null for the
+    // others): moves what `surface` shows of the frame drawn last from where `shown` says to where
+    // plane `plane` of `planes` shows it, with `dc` drawing on `surface`, and updates `shown`. The
+    // canvas runs it on the saved frame before each later plane of a frame; the pursuit view on
+    // copies of it. It must not allocate: it runs on the tick path.
+    void (*movePlane)(CDlpCanvas const& canvas, PlanePlace& shown, raster::Surface& surface, raster::Painter& dc, int32_t plane,
+        int32_t planes) { nullptr };
 };
 
 // The rows, one per picture file.

@@ -10,10 +10,24 @@
 
 #include <cstdint>
 
+// Where a plane shows the moving parts of a picture: the x of its vertical and the y of its
+// horizontal line.
+struct PlanePlace {
+    int32_t x { 0 };
+    int32_t y { 0 };
+    bool operator==(PlanePlace const&) const = default;
+};
+
 struct PictureState {
     // Scanlines: x of the vertical line and y of the horizontal line drawn at the next frame.
     int32_t ScanX { 0 };
     int32_t ScanY { 0 };
+    // Scanlines, compensated planes: the frame drawn last as its first plane shows it (where, how
+    // far it moves and with what pen width), and where the lines lie in the saved frame now.
+    PlanePlace ScanFramePlace;
+    int32_t ScanFrameVelocity { 0 };
+    int32_t ScanFramePen { 1 };
+    PlanePlace ScanShownPlace;
 
     // Rectangle: top-left corner and side of the square, the largest corner before a jump is
     // undone, and the frames seen since the set-up.

@@ -439,6 +439,21 @@ void PursuitModel::SetFrame(uint32_t const* pixels, int32_t width, int32_t heigh
     std::size_t count = std::size_t(width) * std::size_t(height);
     m_frame.assign(pixels, pixels + count);
     m_result.assign(count, 0);
+    m_planeFrames.clear();
+    m_planeFrameCount = 0;
+}
+
+void PursuitModel::SetPlaneFrames(uint32_t const* pixels, int32_t count, int32_t width, int32_t height)
+{
+    if (count <= 0) {
+        SetFrame(nullptr, 0, 0);
+        return;
+    }
+    SetFrame(pixels, width, height);
+    if (m_frame.empty())
+        return;
+    m_planeFrames.assign(pixels, pixels + m_frame.size() * std::size_t(count));
+    m_planeFrameCount = count;
 }
 
 void PursuitModel::SetPlaneMasks(std::vector<uint32_t> masks)
@@ -489,6 +504,10 @@ void PursuitModel::Integrate(PursuitSettings const& settings)
         m_result = m_frame;
         return;
     }
+    if (m_planeFrameCount > 0 || settings.direction == EyeDirection::Diagonal) {
+        IntegrateLines(settings, shift);
+        return;
+    }
     PursuitBox boxes[kMaxPursuitBoxes];
     if (settings.direction == EyeDirection::Horizontal)
         IntegrateRows(boxes, BoxesFor(shift, m_width, boxes));
@@ -526,4 +545,93 @@ void PursuitModel::IntegrateColumns(PursuitBox const* boxes, std::size_t count)
     }
     for (int32_t x0 = 0; x0 < m_width; x0 += kStrip)
         g_stripPass(m_frame.data(), m_result.data(), m_width, m_height, x0, scratch, boxes, count);
+}
+
+// Walks every line of the motion: rows, columns, or the diagonals x - y = const from their top-left
+// end. For each plane, the running sums of its frame's channels along the line give the integral of
+// the box [i + k*d, i + (k+1)*d) for every position i as a difference, interpolated inside the edge
+// pixels; past the line's end everything is black.
+void PursuitModel::IntegrateLines(PursuitSettings const& settings, double shift)
+{
+    int32_t const width = m_width;
+    int32_t const height = m_height;
+    std::size_t const planes = m_masks.size();
+    std::size_t const pixels = m_frame.size();
+    auto frameOf = [&](std::size_t k) -> uint32_t const* {
+        if (m_planeFrameCount <= 0)
+            return m_frame.data();
+        return m_planeFrames.data() + pixels * (k < std::size_t(m_planeFrameCount) ? k : std::size_t(m_planeFrameCount) - 1);
+    };
+    // Each channel's share of the full range: 1 / (planes that keep it x shift).
+    double scale[kChannels] = {};
+    for (int c = 0; c < kChannels; ++c) {
+        std::size_t shown = 0;
+        for (uint32_t mask : m_masks)
+            shown += ((mask >> kShifts[c]) & 0xFFu) != 0 ? 1 : 0;
+        scale[c] = shown ? 1.0 / (double(shown) * shift) : 0.0;
+    }
+    // A line: its start in picture coordinates, its step and length.
+    struct Line {
+        int32_t x, y, dx, dy, length;
+    };
+    std::vector<Line> lines;
+    switch (settings.direction) {
+    case EyeDirection::Horizontal:
+        for (int32_t y = 0; y < height; ++y)
+            lines.push_back({ 0, y, 1, 0, width });
+        break;
+    case EyeDirection::Vertical:
+        for (int32_t x = 0; x < width; ++x)
+            lines.push_back({ x, 0, 0, 1, height });
+        break;
+    case EyeDirection::Diagonal:
+        for (int32_t y = height - 1; y > 0; --y)
+            lines.push_back({ 0, y, 1, 1, std::min(height - y, width) });
+        for (int32_t x = 0; x < width; ++x)
+            lines.push_back({ x, 0, 1, 1, std::min(width - x, height) });
+        break;
+    }
+    // Memory index of picture (x, y): rows are stored bottom-up.
+    auto at = [&](int32_t x, int32_t y) { return std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x); };
+    std::vector<std::size_t> index;
+    std::vector<int64_t> sums;
+    std::vector<double> total;
+    for (Line const& line : lines) {
+        std::size_t const length = std::size_t(line.length);
+        index.resize(length);
+        for (std::size_t i = 0; i < length; ++i)
+            index[i] = at(line.x + line.dx * int32_t(i), line.y + line.dy * int32_t(i));
+        total.assign(length * kChannels, 0.0);
+        sums.resize(length + 1);
+        for (std::size_t k = 0; k < planes; ++k) {
+            uint32_t const* frame = frameOf(k);
+            for (int c = 0; c < kChannels; ++c) {
+                if (((m_masks[k] >> kShifts[c]) & 0xFFu) == 0)
+                    continue;
+                auto value = [&](std::size_t i) { return int64_t((frame[index[i]] >> kShifts[c]) & 0xFFu); };
+                sums[0] = 0;
+                for (std::size_t i = 0; i < length; ++i)
+                    sums[i + 1] = sums[i] + value(i);
+                // The integral of the line from 0 to t.
+                auto upTo = [&](double t) {
+                    if (t >= double(length))
+                        return double(sums[length]);
+                    auto const whole = std::size_t(t);
+                    return double(sums[whole]) + (t - double(whole)) * double(value(whole));
+                };
+                double const from = double(k) * shift;
+                double const to = double(k + 1) * shift;
+                for (std::size_t i = 0; i < length; ++i)
+                    total[i * kChannels + std::size_t(c)] += (upTo(double(i) + to) - upTo(double(i) + from)) * scale[c];
+            }
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            uint32_t pixel = 0;
+            for (int c = 0; c < kChannels; ++c) {
+                auto const v = int32_t(std::lround(total[i * kChannels + std::size_t(c)]));
+                pixel |= uint32_t(std::clamp(v, 0, 255)) << kShifts[c];
+            }
+            m_result[index[i]] = pixel;
+        }
+    }
 }

@@ -27,6 +27,13 @@
 // running-sum pass and a few differences per run, never a loop over the smear.
 // Horizontal motion takes the running sums along each row; vertical motion takes them down strips
 // of columns, where the same arithmetic runs across neighbouring columns.
+//
+// Planes of their own. With compensated planes each plane of a cycle shows its own picture
+// (SetPlaneFrames), and each plane is a box filter over its own frame; and an eye following the
+// Scanlines moves right and down at once (Diagonal: each axis at the eye speed, so the path visits
+// pixels (x + n, y + n)). Both take a plainer pass that walks each line of the motion (a row, a
+// column or a diagonal), takes the running sums of every plane's frame along it and adds each
+// plane's box to the channels it keeps; it costs planes x three channels per pixel.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +43,7 @@
 class CDlpCanvas;
 struct PursuitBox;
 
-enum class EyeDirection { Horizontal, Vertical };
+enum class EyeDirection { Horizontal, Vertical, Diagonal };
 
 struct PursuitSettings {
     double eyeSpeed { 0 }; // pixels per second along `direction`, 0 or more
@@ -63,6 +70,10 @@ public:
     // The picture to integrate: width x height pixels 0x00RRGGBB, rows bottom-up like the canvas's
     // saved frame. The model keeps its own copy.
     void SetFrame(uint32_t const* pixels, int32_t width, int32_t height);
+    // One picture per plane of the cycle, in the order shown: `count` pictures of width x height
+    // pixels one after the other in `pixels`, in the frame's layout. Frame() is then the first.
+    // SetFrame goes back to one picture for every plane.
+    void SetPlaneFrames(uint32_t const* pixels, int32_t count, int32_t width, int32_t height);
 
     // The masks of one cycle, in the order shown. A plane shows a channel when its mask keeps it.
     // A cycle has at most kMaxPlanes planes (the canvas has 5 at most); further masks are dropped.
@@ -83,10 +94,14 @@ private:
     std::size_t BoxesFor(double shift, int32_t lineLength, PursuitBox* boxes) const;
     void IntegrateRows(PursuitBox const* boxes, std::size_t count);
     void IntegrateColumns(PursuitBox const* boxes, std::size_t count);
+    // The plainer pass for planes of their own or the diagonal, along every line of the motion.
+    void IntegrateLines(PursuitSettings const& settings, double shift);
 
     int32_t m_width { 0 };
     int32_t m_height { 0 };
     std::vector<uint32_t> m_frame;
+    std::vector<uint32_t> m_planeFrames; // with planes of their own: each plane's picture in turn
+    int32_t m_planeFrameCount { 0 };
     std::vector<uint32_t> m_result;
     std::vector<uint32_t> m_masks;
     std::vector<int32_t> m_scratch; // running sums of the current row or strip

@@ -5,6 +5,7 @@
 #include "platform/message/MessageBoxes.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -110,7 +111,9 @@ void PursuitWindow::BuildControls()
     cbxDirection->setObjectName(QStringLiteral("cbxDirection"));
     cbxDirection->addItem(QStringLiteral("Horizontal"));
     cbxDirection->addItem(QStringLiteral("Vertical"));
-    cbxDirection->setToolTip(QStringLiteral("The eye moves to the right, or downwards"));
+    cbxDirection->addItem(QStringLiteral("Diagonal"));
+    cbxDirection->setToolTip(QStringLiteral("The eye moves to the right, downwards, or both at once (each at the eye speed), "
+                                            "as it does following the Scanlines"));
     directionLabel->setBuddy(cbxDirection);
 
     btnSave = new QPushButton(QStringLiteral("Save..."), this);
@@ -129,10 +132,46 @@ void PursuitWindow::BuildControls()
     controls->addSpacing(12);
     controls->addWidget(btnSave);
 
+    auto* distanceLabel = new QLabel(QStringLiteral("Viewing distance:"), this);
+    edtDistance = new QSpinBox(this);
+    edtDistance->setObjectName(QStringLiteral("edtDistance"));
+    edtDistance->setRange(10, 10000);
+    edtDistance->setSingleStep(10);
+    edtDistance->setSuffix(QStringLiteral(" cm"));
+    edtDistance->setValue(int(FringeGauge::kDefaultDistanceCm));
+    distanceLabel->setBuddy(edtDistance);
+    auto* pitchLabel = new QLabel(QStringLiteral("Pixel pitch:"), this);
+    edtPitch = new QDoubleSpinBox(this);
+    edtPitch->setObjectName(QStringLiteral("edtPitch"));
+    edtPitch->setDecimals(4);
+    edtPitch->setRange(0.01, 5.0);
+    edtPitch->setSingleStep(0.01);
+    edtPitch->setSuffix(QStringLiteral(" mm"));
+    edtPitch->setValue(ScreenPitch());
+    edtPitch->setToolTip(QStringLiteral("From the screen's size as the display server reports it (96 dpi when it does not)"));
+    pitchLabel->setBuddy(edtPitch);
+    lblGauge = new QLabel(this);
+    lblGauge->setObjectName(QStringLiteral("lblGauge"));
+    lblGauge->setWordWrap(true);
+    // Room for its two lines from the start: the window is sized before the first reading, and a
+    // reading that grew it later would squeeze the picture.
+    lblGauge->setMinimumHeight(2 * lblGauge->fontMetrics().lineSpacing());
+    lblGauge->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* gauge = new QHBoxLayout;
+    gauge->addWidget(distanceLabel);
+    gauge->addWidget(edtDistance);
+    gauge->addSpacing(12);
+    gauge->addWidget(pitchLabel);
+    gauge->addWidget(edtPitch);
+    gauge->addStretch(1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(imgView, 1);
     layout->addLayout(controls);
     layout->addWidget(lblExplanation);
+    layout->addLayout(gauge);
+    layout->addWidget(lblGauge);
 
     // The slider and the spin box are one setting; either recomputes from the frame already taken.
     connect(trkSpeed, &QSlider::valueChanged, edtSpeed, &QSpinBox::setValue);
@@ -140,6 +179,19 @@ void PursuitWindow::BuildControls()
     connect(edtSpeed, &QSpinBox::valueChanged, this, &PursuitWindow::Recompute);
     connect(cbxDirection, &QComboBox::currentIndexChanged, this, &PursuitWindow::Recompute);
     connect(btnSave, &QPushButton::clicked, this, &PursuitWindow::btnSaveClick);
+    // The gauge's inputs change only its text.
+    auto showGauge = [this] { lblGauge->setText(GaugeText()); };
+    connect(edtDistance, &QSpinBox::valueChanged, this, showGauge);
+    connect(edtPitch, &QDoubleSpinBox::valueChanged, this, showGauge);
+}
+
+double PursuitWindow::ScreenPitch() const
+{
+    QScreen const* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return FringeGauge::PitchFromScreen(0, 0);
+    // A picture pixel is a logical pixel: on a dense screen the presenter scales it up.
+    return FringeGauge::PitchFromScreen(shown->physicalSize().width(), shown->geometry().width());
 }
 
 void PursuitWindow::ProjectorChanged(projector::Change change)
@@ -203,10 +255,20 @@ PursuitWindow::CanvasState PursuitWindow::ReadCanvas(Copy copy)
     state.planeCounter = uint32_t(canvas.PlaneCounter());
     state.planes = canvas.Planes;
     if (state.ready && copy == Copy::Frame) {
-        m_model.SetFrame(canvas.SavedFrame, canvas.Width, canvas.Height);
+        if (canvas.PlanesDiffer()) {
+            std::vector<uint32_t> const planes = canvas.FramePlanes();
+            m_model.SetPlaneFrames(planes.data(), state.planes, canvas.Width, canvas.Height);
+        } else {
+            m_model.SetFrame(canvas.SavedFrame, canvas.Width, canvas.Height);
+        }
         m_model.SetPlaneMasks(PursuitModel::PlaneCycle(canvas));
         m_planes = state.planes;
+        m_segments = canvas.Segments;
         m_clockHz = canvas.ClockHz;
+        m_scanlines = canvas.CurrentTest == ScanlinesTestNo;
+        m_compensation = canvas.PlanesDiffer() ? MotionCompensation::On : MotionCompensation::Off;
+        // The lines move Velocity pixels each way per frame of Planes ticks.
+        m_lineSpeed = state.planes > 0 ? double(canvas.TestParams[ScanlinesTestNo].ParamValue1) * m_clockHz / double(state.planes) : 0;
     }
     return state;
 }
@@ -215,7 +277,8 @@ PursuitSettings PursuitWindow::Settings() const
 {
     PursuitSettings settings;
     settings.eyeSpeed = edtSpeed->value();
-    settings.direction = cbxDirection->currentIndex() == 1 ? EyeDirection::Vertical : EyeDirection::Horizontal;
+    int const direction = cbxDirection->currentIndex();
+    settings.direction = direction == 2 ? EyeDirection::Diagonal : direction == 1 ? EyeDirection::Vertical : EyeDirection::Horizontal;
     settings.clockHz = m_clockHz;
     return settings;
 }
@@ -223,6 +286,7 @@ PursuitSettings PursuitWindow::Settings() const
 void PursuitWindow::Recompute()
 {
     lblExplanation->setText(Explanation());
+    lblGauge->setText(GaugeText());
     btnSave->setEnabled(m_content == Content::Picture);
     if (m_content != Content::Picture) {
         m_view = QImage();
@@ -253,10 +317,17 @@ QString PursuitWindow::Explanation() const
     case Content::Picture: {
         QLocale locale;
         double const shift = PursuitModel::PlaneShift(edtSpeed->value(), m_clockHz);
-        return QStringLiteral("Eye at %1 px/s: each plane lands %2 px further; one wheel cycle spreads a white edge over %3 px")
-            .arg(edtSpeed->value())
-            .arg(locale.toString(shift, 'f', 1))
-            .arg(locale.toString(shift * m_planes, 'f', 1));
+        QString text = QStringLiteral("Eye at %1 px/s: each plane lands %2 px further; one wheel cycle spreads a white edge over %3 px")
+                           .arg(edtSpeed->value())
+                           .arg(locale.toString(shift, 'f', 1))
+                           .arg(locale.toString(shift * m_planes, 'f', 1));
+        if (!m_scanlines)
+            return text;
+        if (m_compensation == MotionCompensation::On)
+            return text
+                + QStringLiteral(". Planes compensated: an eye following the lines (diagonal, %1 px/s) sees them white")
+                      .arg(locale.toString(m_lineSpeed, 'f', 1));
+        return text + QStringLiteral(". Planes not compensated: the lines spread into colours");
     }
     case Content::Wheel:
         return QStringLiteral("The Wheel is shown in full colour on every tick: it has no planes for the eye to pull apart.");
@@ -268,6 +339,40 @@ QString PursuitWindow::Explanation() const
         break;
     }
     return QStringLiteral("Waiting for the picture to be drawn.");
+}
+
+GaugeReading PursuitWindow::Gauge() const
+{
+    GaugeInputs inputs;
+    inputs.distanceCm = edtDistance->value();
+    inputs.pitchMm = edtPitch->value();
+    inputs.eyeSpeed = edtSpeed->value();
+    inputs.fieldHz = m_clockHz;
+    inputs.planes = m_planes;
+    inputs.segments = m_segments;
+    return FringeGauge::Read(inputs);
+}
+
+// Pixels to one decimal, millimetres to two, degrees to three (the threshold has two, so a fringe
+// near it still reads apart from it); the verdict comes from the unrounded angle, and the needed
+// rate is rounded up to whole fields a second.
+QString PursuitWindow::GaugeText() const
+{
+    if (m_content != Content::Picture)
+        return QString();
+    QLocale locale;
+    GaugeReading const r = Gauge();
+    auto verdict = [](Visibility v) { return v == Visibility::Above ? QStringLiteral("above") : QStringLiteral("below"); };
+    QString text
+        = QStringLiteral("Fringe %1 px = %2 mm = %3°: %4 the %5° threshold. ")
+              .arg(locale.toString(r.fringePx, 'f', 1), locale.toString(r.fringeMm, 'f', 2), locale.toString(r.fringeDegrees, 'f', 3),
+                  verdict(r.visibility), locale.toString(FringeGauge::kThresholdDegrees, 'f', 2));
+    if (r.neededFieldHz <= 0)
+        return text + QStringLiteral("A still eye sees no fringe at any field rate.");
+    text += QStringLiteral("Below it from %1 fields/s; %2-segment wheels:").arg(locale.toString(r.neededFieldHz, 'f', 0)).arg(m_segments);
+    for (WheelReading const& wheel : r.wheels)
+        text += QStringLiteral(" %1x %2/s %3").arg(wheel.multiple).arg(locale.toString(wheel.fieldHz, 'f', 0), verdict(wheel.visibility));
+    return text;
 }
 
 void PursuitWindow::btnSaveClick()

@@ -11,9 +11,15 @@
 // again on a short timer. The frame is copied under the projector's tick hold, so the clock thread
 // is never read from mid-drawing. Speed and direction
 // changes recompute from the copy already taken.
+//
+// With compensated Scanlines each plane of a frame shows its own picture; the view then takes all of
+// them (CDlpCanvas::FramePlanes) and its line says that the planes are compensated and for what
+// speed. Below it, the visibility gauge (FringeGauge) turns the fringe at the chosen eye speed into
+// millimetres and degrees for the viewer's distance and the screen's pixel pitch.
 #pragma once
 
 #include "projector/Projector.h"
+#include "render/FringeGauge.h"
 #include "render/PursuitModel.h"
 
 #include <QImage>
@@ -22,6 +28,7 @@
 #include <functional>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -61,6 +68,9 @@ public:
     Content Shown() const { return m_content; }
     QImage const& View() const { return m_view; }
     QString Explanation() const;
+    // The gauge's reading for the current inputs, and its text.
+    GaugeReading Gauge() const;
+    QString GaugeText() const;
 
     // Controls.
     QLabel* imgView { nullptr };
@@ -69,6 +79,9 @@ public:
     QComboBox* cbxDirection { nullptr };
     QPushButton* btnSave { nullptr };
     QLabel* lblExplanation { nullptr };
+    QSpinBox* edtDistance { nullptr }; // cm
+    QDoubleSpinBox* edtPitch { nullptr }; // mm per pixel
+    QLabel* lblGauge { nullptr };
 
     // Asks the user where to save; a test replaces it. An empty answer saves nothing.
     std::function<QString()> AskSavePath;
@@ -87,6 +100,8 @@ private:
         uint32_t planeCounter { 0 };
         int32_t planes { 0 };
     };
+    // The pixel pitch of the screen the view is on, as the display server reports its size.
+    double ScreenPitch() const;
     CanvasState ReadCanvas(Copy copy);
     void Settle();
     void Recompute();
@@ -97,6 +112,11 @@ private:
     Content m_content { Content::Waiting };
     double m_clockHz { 0 };
     int32_t m_planes { 0 };
+    int32_t m_segments { 0 };
+    // Scanlines: whether the planes taken are compensated, and the lines' speed in px/s.
+    bool m_scanlines { false };
+    MotionCompensation m_compensation { MotionCompensation::Off };
+    double m_lineSpeed { 0 };
     QImage m_view;
     QTimer* m_retry { nullptr };
     uint32_t m_followedAt { 0 }; // the canvas's plane counter when the last change came

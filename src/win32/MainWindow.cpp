@@ -86,6 +86,8 @@ WORD virtualKey(projector::Key key)
         return 'C';
     case Key::E:
         return 'E';
+    case Key::M:
+        return 'M';
     case Key::P:
         return 'P';
     }

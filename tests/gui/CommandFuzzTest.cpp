@@ -52,9 +52,30 @@ namespace {
 
 // The actions the fuzzer runs, by the word RunAction takes.
 char const* const kFuzzedActions[] = {
-    "Start", "Stop", "Forward", "ClkMin", "ClkRst", "ClkDbl", "ClkDec", "ClkInc", "ClkFine", "Seg3", "Seg4", "Seg5", "Seg6", "Var1Inc",
-    "Var1Dec", "Var2Inc", "Var2Dec", "Capture", "Profile", "VRInstall", "VRUninstall", "VRToggle",
+    "Start",
+    "Stop",
+    "Forward",
+    "ClkMin",
+    "ClkRst",
+    "ClkDbl",
+    "ClkDec",
+    "ClkInc",
+    "ClkFine",
+    "Seg3",
+    "Seg4",
+    "Seg5",
+    "Seg6",
+    "Var1Inc",
+    "Var1Dec",
+    "Var2Inc",
+    "Var2Dec",
+    "Capture",
+    "Profile",
+    "VRInstall",
+    "VRUninstall",
+    "VRToggle",
     "Pursuit", // the view then follows every later command
+    "Compensate",
 };
 
 // Shortcuts as the keyboard sends them.
@@ -84,6 +105,7 @@ Key const kShortcuts[] = {
     { Qt::Key_C, Qt::ControlModifier },
     { Qt::Key_P, Qt::ControlModifier },
     { Qt::Key_E, Qt::ControlModifier },
+    { Qt::Key_M, Qt::ControlModifier },
     { Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier },
     // The keypad's minus is not the clock's Decrease.
     { Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier },

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -54,6 +55,7 @@ private slots:
     void commandIsTheLastMenuItemOnCtrlE();
     void followsTabsSegmentsAndClock();
     void saveWritesThePictureAsPng();
+    void compensationAndTheGauge();
 };
 
 void PursuitTest::commandIsTheLastMenuItemOnCtrlE()
@@ -68,12 +70,14 @@ void PursuitTest::commandIsTheLastMenuItemOnCtrlE()
         if (other != pursuit)
             QVERIFY2(!other->shortcuts().contains(pursuit->shortcut()), qPrintable(other->objectName()));
     }
-    // The menu keeps its items and their order; the new one comes last, after a separator.
+    // The menu keeps its items and their order; the view comes after a separator, followed only by
+    // the compensation it shows.
     QList<QAction*> items = form.pupMain->actions();
-    QCOMPARE(items.size(), 11);
+    QCOMPARE(items.size(), 12);
     QCOMPARE(items.at(8), form.FindAction("Capture"));
     QVERIFY(items.at(9)->isSeparator());
     QCOMPARE(items.at(10), pursuit);
+    QCOMPARE(items.at(11), form.FindAction("Compensate"));
 
     QVERIFY(!form.Pursuit);
     PursuitWindow& view = openWithShortcut(h);
@@ -186,6 +190,53 @@ void PursuitTest::saveWritesThePictureAsPng()
     view.AskSavePath = [] { return QString(); };
     QTest::mouseClick(view.btnSave, Qt::LeftButton);
     QCOMPARE(h.boxes.shown.size(), std::size_t(1));
+}
+
+// Ctrl+M on Scanlines: the mark, the view's picture and its line follow the switch; on a still
+// picture the command is disabled and says why. The gauge reads the fringe at the chosen speed.
+void PursuitTest::compensationAndTheGauge()
+{
+    MainFormHarness h;
+    TMainForm& form = *h.form;
+    QAction* compensate = form.FindAction(QStringLiteral("Compensate"));
+    QVERIFY(compensate);
+    QCOMPARE(compensate->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    PursuitWindow& view = openWithShortcut(h);
+    form.Tabs->setCurrentIndex(ScanlinesTestNo);
+    h.tick(8);
+    QTRY_COMPARE(view.Shown(), PursuitWindow::Content::Picture);
+    QVERIFY(view.Explanation().endsWith(QStringLiteral("Planes not compensated: the lines spread into colours")));
+
+    // Followed diagonally at the lines' own speed (2 px per frame of 3 planes at 60 Hz).
+    view.cbxDirection->setCurrentIndex(2);
+    view.edtSpeed->setValue(40);
+    QImage const uncompensated = view.View();
+    form.pupMainPopup();
+    QVERIFY(compensate->isEnabled());
+    QVERIFY(!compensate->isChecked());
+    pressCtrl(form, Qt::Key_M);
+    QCOMPARE(form.Projector().Snapshot().compensation, MotionCompensation::On);
+    QVERIFY(view.Explanation().contains(QStringLiteral("Planes compensated: an eye following the lines (diagonal, 40.0 px/s)")));
+    QVERIFY(view.View() != uncompensated);
+    form.pupMainPopup();
+    QVERIFY(compensate->isChecked());
+
+    // The gauge at 1200 px/s, 60 Hz, three planes, 250 cm and 96 dpi.
+    view.edtSpeed->setValue(1200);
+    view.edtPitch->setValue(25.4 / 96);
+    QVERIFY2(view.GaugeText().startsWith(QStringLiteral("Fringe 60.0 px = 15.88 mm = 0.364°: above the 0.26° threshold. Below it from 84 "
+                                                        "fields/s; 3-segment wheels: 1x 180/s below")),
+        qPrintable(view.GaugeText()));
+    view.edtDistance->setValue(1000);
+    QVERIFY(view.lblGauge->text().contains(QStringLiteral("0.091°: below")));
+
+    // On the Rectangle the switch keeps its state but cannot be used.
+    form.Tabs->setCurrentIndex(RectangleTestNo);
+    form.pupMainPopup();
+    QVERIFY(!compensate->isEnabled());
+    QVERIFY(compensate->toolTip().contains(QStringLiteral("jumps rather than moves")));
+    pressCtrl(form, Qt::Key_M);
+    QCOMPARE(form.Projector().Snapshot().compensation, MotionCompensation::On);
 }
 
 QTEST_MAIN(PursuitTest)

@@ -93,13 +93,60 @@ TEST_P(Rules, MarkAndEnableTheCommandsAsTheStateSays)
 
 using enum CommandId;
 
+ProjectorState onPicture(int32_t picture, MotionCompensation compensation, View view = View::Picture)
+{
+    ProjectorState s = stateOf(60, 60, 3, RateStep::Whole, RetraceState::Absent);
+    s.picture = picture;
+    s.compensation = compensation;
+    s.view = view;
+    return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(States, Rules,
     ::testing::Values(RuleCase { "AtTheDisplayRateNoTool", stateOf(60, 60, 3, RateStep::Whole, RetraceState::Absent), { ClkRst, Seg3 },
-                          { VRUninstall, VRToggle }, false },
+                          { VRUninstall, VRToggle, Compensate }, false },
         RuleCase { "OffTheRateFineClosed", stateOf(59.9, 60, 6, RateStep::Fine, RetraceState::Closed), { ClkFine, Seg6 },
-            { VRUninstall, VRToggle }, true },
-        RuleCase { "Open", stateOf(120, 60, 4, RateStep::Whole, RetraceState::Open), { Seg4 }, { VRInstall }, true },
-        RuleCase { "InUse", stateOf(60, 60, 5, RateStep::Whole, RetraceState::InUse), { ClkRst, Seg5, VRToggle }, { VRInstall }, true }),
+            { VRUninstall, VRToggle, Compensate }, true },
+        RuleCase { "Open", stateOf(120, 60, 4, RateStep::Whole, RetraceState::Open), { Seg4 }, { VRInstall, Compensate }, true },
+        RuleCase { "InUse", stateOf(60, 60, 5, RateStep::Whole, RetraceState::InUse), { ClkRst, Seg5, VRToggle }, { VRInstall, Compensate },
+            true },
+        RuleCase { "ScanlinesUncompensated", onPicture(2, MotionCompensation::Off), { ClkRst, Seg3 }, { VRUninstall, VRToggle }, false },
+        RuleCase {
+            "ScanlinesCompensated", onPicture(2, MotionCompensation::On), { ClkRst, Seg3, Compensate }, { VRUninstall, VRToggle }, false },
+        // The switch keeps its state where it cannot be used; the mark still shows it.
+        RuleCase { "CompensatedOnTheDocumentationTab", onPicture(2, MotionCompensation::On, View::Documentation),
+            { ClkRst, Seg3, Compensate }, { VRUninstall, VRToggle, Compensate }, false },
+        RuleCase { "CompensatedOnTheRectangle", onPicture(3, MotionCompensation::On), { ClkRst, Seg3, Compensate },
+            { VRUninstall, VRToggle, Compensate }, false }),
     [](auto const& info) { return std::string(info.param.name); });
+
+// A disabled Compensate Motion says why, in words that fit the picture; an enabled one says nothing.
+TEST(Commands, CompensateMotionSaysWhyItIsDisabled)
+{
+    Command const& command = CommandFor(CommandId::Compensate);
+    ASSERT_NE(command.disabledReason, nullptr);
+    struct Case {
+        ProjectorState state;
+        char const* says; // null: no reason
+    };
+    Case const cases[] = {
+        { onPicture(0, MotionCompensation::Off), "no planes" },
+        { onPicture(1, MotionCompensation::Off), "stands still" },
+        { onPicture(2, MotionCompensation::Off), nullptr },
+        { onPicture(3, MotionCompensation::Off), "jumps rather than moves" },
+        { onPicture(4, MotionCompensation::Off), "stands still" },
+        { onPicture(5, MotionCompensation::Off), "stands still" },
+        { onPicture(2, MotionCompensation::Off, View::Documentation), "no picture" },
+    };
+    for (Case const& c : cases) {
+        char const* reason = command.disabledReason(c.state);
+        if (!c.says) {
+            EXPECT_EQ(reason, nullptr) << c.state.picture;
+            continue;
+        }
+        ASSERT_NE(reason, nullptr) << c.state.picture;
+        EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
+    }
+}
 
 }

@@ -291,3 +291,33 @@ TEST(Projector, HoldTicksKeepsARunningClockOffTheCanvas)
 }
 
 }
+
+// The switch only takes on a picture that moves steadily; on the others a key press that gets past
+// a stale menu state changes nothing.
+TEST(Projector, CompensationTogglesOnlyOnAPictureThatMoves)
+{
+    ProjectorFixture f;
+    projector::Projector& p = *f.projector;
+    auto compensation = [&] { return p.Snapshot().compensation; };
+    EXPECT_EQ(compensation(), MotionCompensation::Off);
+    p.Select(CrosshatchTestNo);
+    p.ToggleCompensation();
+    EXPECT_EQ(compensation(), MotionCompensation::Off);
+
+    p.Select(ScanlinesTestNo);
+    std::size_t const told = f.observer.changes.size();
+    p.ToggleCompensation();
+    EXPECT_EQ(compensation(), MotionCompensation::On);
+    EXPECT_EQ(p.Canvas().Compensation, MotionCompensation::On);
+    EXPECT_EQ(f.observer.changes.size(), told + 1);
+
+    p.ShowDocumentation();
+    p.ToggleCompensation();
+    EXPECT_EQ(compensation(), MotionCompensation::On);
+    p.Select(RectangleTestNo);
+    p.ToggleCompensation();
+    EXPECT_EQ(compensation(), MotionCompensation::On);
+    p.Select(ScanlinesTestNo);
+    p.ToggleCompensation();
+    EXPECT_EQ(compensation(), MotionCompensation::Off);
+}

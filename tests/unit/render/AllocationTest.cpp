@@ -52,12 +52,13 @@ void PrintTo(Layout const& layout, std::ostream* out)
 
 class TickAllocations : public ::testing::TestWithParam<Layout> { };
 
-TEST_P(TickAllocations, NoneAfterTheFirstFrame)
+// Heap allocations in 120 Steps after the set-up and the first frame.
+long AllocationsInSteps(Layout const layout, MotionCompensation compensation)
 {
-    Layout const layout = GetParam();
     present::NullPresenter target;
     CDlpCanvas canvas;
-    ASSERT_TRUE(canvas.SetSurface(732, 398, &target, 0, 0));
+    EXPECT_TRUE(canvas.SetSurface(732, 398, &target, 0, 0));
+    canvas.Compensation = compensation;
     canvas.Segments = layout.segments;
     canvas.Planes = layout.segments == 6 ? 3 : layout.segments;
     canvas.CurrentTest = layout.picture;
@@ -72,7 +73,16 @@ TEST_P(TickAllocations, NoneAfterTheFirstFrame)
     for (int i = 0; i < 120; ++i)
         canvas.Run(TestAction::Step);
     t_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "heap allocations in 120 Steps";
+    return g_allocations.load();
+}
+
+TEST_P(TickAllocations, NoneAfterTheFirstFrame) { EXPECT_EQ(AllocationsInSteps(GetParam(), MotionCompensation::Off), 0); }
+
+// Compensated Scanlines planes move their lines on the tick path too.
+TEST(CompensatedTickAllocations, NoneAfterTheFirstFrame)
+{
+    for (int32_t segments = 3; segments <= 6; ++segments)
+        EXPECT_EQ(AllocationsInSteps({ ScanlinesTestNo, segments }, MotionCompensation::On), 0) << segments << " segments";
 }
 
 std::vector<Layout> allLayouts()
