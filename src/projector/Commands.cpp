@@ -61,6 +61,9 @@ Command const kCommands[] = {
         [](ProjectorState const& s) { return s.retrace == RetraceState::InUse; } },
     // The pursuit view, last: the rows above keep the order and shortcuts the manual lists.
     { CommandId::Pursuit, "Pursuit", "Pursuit View", { ctrl(Key::E) }, Mark::None, nullptr, Tool::Pursuit, nullptr, nullptr },
+    // The display check: the monitor's real refresh, measured from its blanks beside the clock.
+    { CommandId::DisplayCheck, "DisplayCheck", "Display Check", { ctrl(Key::D) }, Mark::None, nullptr, Tool::DisplayCheck, nullptr,
+        nullptr },
 };
 
 constexpr MenuItem command(CommandId id) { return { MenuItemKind::Command, id, nullptr, nullptr, nullptr }; }
@@ -113,6 +116,7 @@ MenuItem const kPopup[] = {
     command(Capture),
     separator(),
     command(Pursuit),
+    command(DisplayCheck),
 };
 
 }

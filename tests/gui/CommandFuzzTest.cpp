@@ -55,6 +55,7 @@ char const* const kFuzzedActions[] = {
     "Start", "Stop", "Forward", "ClkMin", "ClkRst", "ClkDbl", "ClkDec", "ClkInc", "ClkFine", "Seg3", "Seg4", "Seg5", "Seg6", "Var1Inc",
     "Var1Dec", "Var2Inc", "Var2Dec", "Capture", "Profile", "VRInstall", "VRUninstall", "VRToggle",
     "Pursuit", // the view then follows every later command
+    "DisplayCheck", // the check's window then observes every later change
 };
 
 // Shortcuts as the keyboard sends them.
@@ -84,6 +85,7 @@ Key const kShortcuts[] = {
     { Qt::Key_C, Qt::ControlModifier },
     { Qt::Key_P, Qt::ControlModifier },
     { Qt::Key_E, Qt::ControlModifier },
+    { Qt::Key_D, Qt::ControlModifier },
     { Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier },
     // The keypad's minus is not the clock's Decrease.
     { Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier },

@@ -68,12 +68,14 @@ void PursuitTest::commandIsTheLastMenuItemOnCtrlE()
         if (other != pursuit)
             QVERIFY2(!other->shortcuts().contains(pursuit->shortcut()), qPrintable(other->objectName()));
     }
-    // The menu keeps its items and their order; the new one comes last, after a separator.
+    // The menu keeps its items and their order; the view comes after a separator, followed only by
+    // the display check.
     QList<QAction*> items = form.pupMain->actions();
-    QCOMPARE(items.size(), 11);
+    QCOMPARE(items.size(), 12);
     QCOMPARE(items.at(8), form.FindAction("Capture"));
     QVERIFY(items.at(9)->isSeparator());
     QCOMPARE(items.at(10), pursuit);
+    QCOMPARE(items.at(11), form.FindAction("DisplayCheck"));
 
     QVERIFY(!form.Pursuit);
     PursuitWindow& view = openWithShortcut(h);

@@ -1,0 +1,63 @@
+// DisplayCheck: see DisplayCheck.h.
+#include "projector/DisplayCheck.h"
+
+#include "timing/BlankIntervalsCsv.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace projector {
+
+DisplayCheck::DisplayCheck(display::ServerFacts facts)
+    : m_facts(std::move(facts))
+    , m_kind(display::KindOf(m_facts))
+    , m_fit(std::span<display::BlankStamp const> {})
+{
+}
+
+void DisplayCheck::Add(std::span<display::BlankStamp const> blanks)
+{
+    if (blanks.empty())
+        return;
+    m_blanks.insert(m_blanks.end(), blanks.begin(), blanks.end());
+    if (m_blanks.size() > kKeptBlanks)
+        m_blanks.erase(m_blanks.begin(), m_blanks.begin() + std::ptrdiff_t(m_blanks.size() - kKeptBlanks * 3 / 4));
+    m_fit = timing::RefreshFit(m_blanks);
+}
+
+double DisplayCheck::ModeHz() const { return timing::RefreshFit::ModeRate(m_facts.dotClockHz, m_facts.htotal, m_facts.vtotal); }
+
+std::string DisplayCheck::MeasuredLine() const { return "Measured: " + m_fit.Text(); }
+
+std::string DisplayCheck::MeasuredAgainst(double reportedHz) const
+{
+    if (m_fit.Verdict() != timing::FitVerdict::Rate || !(reportedHz > 0))
+        return {};
+    return ", measured " + timing::RefreshFit::PpmText(timing::RefreshFit::PartsPerMillion(m_fit.Hz(), reportedHz));
+}
+
+std::string DisplayCheck::ModeLine() const
+{
+    double const hz = ModeHz();
+    if (!(hz > 0))
+        return "Mode: no timing (the server reports no dot clock or totals)";
+    char text[160];
+    std::snprintf(
+        text, sizeof text, "Mode: %.4f Hz (%.3f MHz / (%u x %u))", hz, double(m_facts.dotClockHz) / 1e6, m_facts.htotal, m_facts.vtotal);
+    return text + MeasuredAgainst(hz);
+}
+
+std::string DisplayCheck::ClockLine(int32_t refreshHz) const
+{
+    if (refreshHz <= 0)
+        return "Clock's VSync rate: none (the display reports no rate)";
+    return "Clock's VSync rate: " + std::to_string(refreshHz) + " Hz" + MeasuredAgainst(double(refreshHz));
+}
+
+std::string DisplayCheck::ServerLine() const { return std::string("Server: ") + display::KindName(m_kind); }
+
+std::string DisplayCheck::Meaning() const { return display::KindMeaning(m_kind); }
+
+std::string DisplayCheck::Csv() const { return timing::BlankIntervalsCsv(m_blanks); }
+
+}
