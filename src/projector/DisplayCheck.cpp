@@ -54,6 +54,18 @@ std::string DisplayCheck::ClockLine(int32_t refreshHz) const
     return "Clock's VSync rate: " + std::to_string(refreshHz) + " Hz" + MeasuredAgainst(double(refreshHz));
 }
 
+std::string DisplayCheck::PlanesLine(std::optional<present::PlaneCounts> counts)
+{
+    if (!counts)
+        return "Planes per blank: none counted (retrace mode has handed no plane to the blank)";
+    uint64_t const blanks = counts->none + counts->one + counts->more;
+    char text[200];
+    std::snprintf(text, sizeof text, "Planes per blank: %llu blanks: %llu with one plane (%.2f %%), %llu with none, %llu with two or more",
+        (unsigned long long)blanks, (unsigned long long)counts->one, blanks ? 100.0 * double(counts->one) / double(blanks) : 0.0,
+        (unsigned long long)counts->none, (unsigned long long)counts->more);
+    return text;
+}
+
 std::string DisplayCheck::ServerLine() const { return std::string("Server: ") + display::KindName(m_kind); }
 
 std::string DisplayCheck::Meaning() const { return display::KindMeaning(m_kind); }

@@ -3,15 +3,18 @@
 // (timing/RefreshFit) and words every line the window shows: the measured rate, the rate the mode
 // reports and the whole-Hz rate the clock's VSync uses, each with its distance from the measured
 // one in ppm, and what kind of server this is and what that means for the figures. It also gives the
-// intervals as CSV for the Save button. A window only shows these lines.
+// intervals as CSV for the Save button, and words the counts of planes per blank that retrace mode
+// keeps. A window only shows these lines.
 #pragma once
 
 #include "platform/display/BlankStamp.h"
 #include "platform/display/ServerKind.h"
+#include "platform/present/Presenter.h"
 #include "timing/RefreshFit.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +43,9 @@ public:
     std::string ModeLine() const;
     // "Clock's VSync rate: 60 Hz, measured -997 ppm".
     std::string ClockLine(int32_t refreshHz) const;
+    // "Planes per blank: 1234 blanks: 1230 with one plane (99.68 %), 3 with none, 1 with two or more",
+    // from the presenter's counts in retrace mode, or that there are none.
+    static std::string PlanesLine(std::optional<present::PlaneCounts> counts);
     // "Server: <kind>" and the sentence on what it means.
     std::string ServerLine() const;
     std::string Meaning() const;

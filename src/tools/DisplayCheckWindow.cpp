@@ -86,6 +86,7 @@ void DisplayCheckWindow::BuildControls()
     lblMeasured->setFont(bold);
     lblMode = label("lblMode");
     lblClock = label("lblClock");
+    lblPlanes = label("lblPlanes");
     lblServer = label("lblServer");
     lblMeaning = label("lblMeaning");
     lblMeaning->setWordWrap(true);
@@ -126,6 +127,8 @@ void DisplayCheckWindow::ShowLines()
         lblMeasured->setText(QStringLiteral("Measured: no blanks to watch (the display server offers none)"));
     lblMode->setText(QString::fromStdString(m_check.ModeLine()));
     lblClock->setText(QString::fromStdString(m_check.ClockLine(m_source.projector->RefreshHz())));
+    present::Presenter const* presenter = m_source.projector->Presenter();
+    lblPlanes->setText(QString::fromStdString(projector::DisplayCheck::PlanesLine(presenter ? presenter->planeCounts() : std::nullopt)));
     lblServer->setText(QString::fromStdString(m_check.ServerLine()));
     lblMeaning->setText(QString::fromStdString(m_check.Meaning()));
     btnUseRate->setEnabled(m_check.Fit().Verdict() == timing::FitVerdict::Rate);

@@ -1,8 +1,8 @@
 // DisplayCheckWindow: the Display Check, a non-modal window beside the main window that shows the
 // monitor's real refresh rate as measured from its vertical blanks, next to the rate the mode
-// reports and the whole-Hz rate the clock's VSync uses, each with its distance in ppm, and what
-// kind of display server gives these blanks. "Use measured rate" sets the clock to the measured
-// rate in fine steps; Save writes the blank intervals as CSV.
+// reports and the whole-Hz rate the clock's VSync uses, each with its distance in ppm, how many
+// planes each blank got in retrace mode, and what kind of display server gives these blanks. "Use measured rate" sets the clock to the
+// measured rate in fine steps; Save writes the blank intervals as CSV.
 //
 // It owns the blank watch it reads (platform/display/BlankWatch.h), which gathers the blanks on a
 // thread and a connection of its own: the window only takes what was gathered, a few times a
@@ -59,6 +59,7 @@ public:
     QLabel* lblMeasured { nullptr };
     QLabel* lblMode { nullptr };
     QLabel* lblClock { nullptr };
+    QLabel* lblPlanes { nullptr };
     QLabel* lblServer { nullptr };
     QLabel* lblMeaning { nullptr };
     QPushButton* btnUseRate { nullptr };

@@ -36,12 +36,25 @@ public:
     PresentedFrame last() const;
     void clear();
 
+    // What planeCounts() answers, as a test sets it.
+    void setPlaneCounts(std::optional<PlaneCounts> counts)
+    {
+        std::lock_guard lock { m_mutex };
+        m_planeCounts = counts;
+    }
+    std::optional<PlaneCounts> planeCounts() const override
+    {
+        std::lock_guard lock { m_mutex };
+        return m_planeCounts;
+    }
+
 private:
     std::atomic<Timing> m_timing { Timing::Immediate };
     std::atomic<int> m_count { 0 };
     mutable std::mutex m_mutex;
     PlaneBlit m_blit;
     PresentedFrame m_last;
+    std::optional<PlaneCounts> m_planeCounts;
 };
 
 }

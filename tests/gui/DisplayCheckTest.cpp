@@ -91,6 +91,13 @@ void DisplayCheckTest::showsTheMeasuredRateAgainstTheReportedOnesAndSetsTheClock
     QCOMPARE(window.lblMode->text(), QStringLiteral("Mode: no timing (the server reports no dot clock or totals)"));
     QVERIFY(window.btnUseRate->isEnabled());
 
+    // Retrace mode's counts come from the presenter, read as the window refreshes.
+    QVERIFY(window.lblPlanes->text().startsWith(QStringLiteral("Planes per blank: none counted")));
+    h.presenter->setPlaneCounts(present::PlaneCounts { 2, 700, 1 });
+    window.Refresh();
+    QCOMPARE(window.lblPlanes->text(),
+        QStringLiteral("Planes per blank: 703 blanks: 700 with one plane (99.57 %), 2 with none, 1 with two or more"));
+
     QTest::mouseClick(window.btnUseRate, Qt::LeftButton);
     QCOMPARE(h.form->Projector().Rate(), 144.0);
     QCOMPARE(h.form->Projector().Snapshot().step, projector::RateStep::Fine);

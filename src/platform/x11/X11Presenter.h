@@ -71,6 +71,8 @@ public:
     void setTiming(Timing timing) override;
     // The blanks that got no new plane, one, or more, since planes first went for the blank.
     X11PresentQueue::BlankCounts blankCounts() const;
+    // The same for the display check: nothing until planes first went for the blank.
+    std::optional<PlaneCounts> planeCounts() const override;
     // The queue's completions go to `log` from now on (see X11PresentQueue::setCompletionLog).
     // Call before switching to NextBlank.
     void setCompletionLog(std::vector<X11PresentQueue::Completion>* log) { m_completionLog = log; }

@@ -50,6 +50,15 @@ TEST(DisplayCheck, ComparesWithTheModesExactRate)
     EXPECT_EQ(check.ServerLine(), "Server: Hardware display");
 }
 
+TEST(DisplayCheck, WordsThePlanesPerBlankOfRetraceMode)
+{
+    EXPECT_EQ(DisplayCheck::PlanesLine(std::nullopt), "Planes per blank: none counted (retrace mode has handed no plane to the blank)");
+    EXPECT_EQ(DisplayCheck::PlanesLine(present::PlaneCounts { 3, 1230, 1 }),
+        "Planes per blank: 1234 blanks: 1230 with one plane (99.68 %), 3 with none, 1 with two or more");
+    EXPECT_EQ(DisplayCheck::PlanesLine(present::PlaneCounts {}),
+        "Planes per blank: 0 blanks: 0 with one plane (0.00 %), 0 with none, 0 with two or more");
+}
+
 TEST(DisplayCheck, AddsBlanksAcrossCallsAndKeepsTheLatest)
 {
     DisplayCheck check(Xvfb());
