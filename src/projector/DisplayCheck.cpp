@@ -4,6 +4,7 @@
 #include "timing/BlankIntervalsCsv.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace projector {
@@ -23,6 +24,43 @@ void DisplayCheck::Add(std::span<display::BlankStamp const> blanks)
     if (m_blanks.size() > kKeptBlanks)
         m_blanks.erase(m_blanks.begin(), m_blanks.begin() + std::ptrdiff_t(m_blanks.size() - kKeptBlanks * 3 / 4));
     m_fit = timing::RefreshFit(m_blanks);
+}
+
+void DisplayCheck::AddPlanes(std::span<present::PlaneLog::Entry const> planes)
+{
+    auto miss = [this](std::string text) {
+        m_misses.push_back(std::move(text));
+        if (m_misses.size() > kKeptMisses)
+            m_misses.pop_front();
+    };
+    for (present::PlaneLog::Entry const& plane : planes) {
+        if (m_havePlane && plane.msc >= m_lastPlane.msc) {
+            if (plane.ustUs >= m_lastPlane.ustUs) {
+                m_intervalsMs.push_back(double(plane.ustUs - m_lastPlane.ustUs) / 1000.0);
+                if (m_intervalsMs.size() > kKeptIntervals)
+                    m_intervalsMs.pop_front();
+            }
+            if (plane.msc == m_lastPlane.msc) {
+                // A second plane at the same blank: said once, with the count so far.
+                ++m_planesAtLastMsc;
+                std::string const text = "MSC " + std::to_string(plane.msc) + ": " + std::to_string(m_planesAtLastMsc) + " planes";
+                if (m_planesAtLastMsc > 2 && !m_misses.empty())
+                    m_misses.back() = text;
+                else
+                    miss(text);
+            } else {
+                if (plane.msc > m_lastPlane.msc + 1) {
+                    uint64_t const first = m_lastPlane.msc + 1, last = plane.msc - 1;
+                    miss("MSC " + std::to_string(first) + (last > first ? "-" + std::to_string(last) : std::string()) + ": no new plane");
+                }
+                m_planesAtLastMsc = 1;
+            }
+        } else {
+            m_planesAtLastMsc = 1;
+        }
+        m_havePlane = true;
+        m_lastPlane = plane;
+    }
 }
 
 double DisplayCheck::ModeHz() const { return timing::RefreshFit::ModeRate(m_facts.dotClockHz, m_facts.htotal, m_facts.vtotal); }

@@ -9,11 +9,13 @@
 
 #include "platform/display/BlankStamp.h"
 #include "platform/display/ServerKind.h"
+#include "platform/present/PlaneLog.h"
 #include "platform/present/Presenter.h"
 #include "timing/RefreshFit.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,11 +27,23 @@ class DisplayCheck {
 public:
     // About an hour at 60 Hz; older blanks make way for newer ones, a quarter at a time.
     static constexpr size_t kKeptBlanks = size_t(1) << 18;
+    // The intervals between planes the plot shows, and the misses the window lists.
+    static constexpr size_t kKeptIntervals = 600;
+    static constexpr size_t kKeptMisses = 10;
 
     explicit DisplayCheck(display::ServerFacts facts);
 
     // Takes more blanks, oldest first, and fits again.
     void Add(std::span<display::BlankStamp const> blanks);
+
+    // Takes more planes that reached the screen in retrace mode (oldest first): the intervals
+    // between them, and the blanks that got no new plane or more than one.
+    void AddPlanes(std::span<present::PlaneLog::Entry const> planes);
+    // The latest intervals between planes, in milliseconds, oldest first.
+    std::deque<double> const& PlaneIntervalsMs() const { return m_intervalsMs; }
+    // The latest misses, oldest first: "MSC 1234: no new plane", "MSC 1240-1242: no new plane",
+    // "MSC 1250: 2 planes".
+    std::deque<std::string> const& LastMisses() const { return m_misses; }
 
     timing::RefreshFit const& Fit() const { return m_fit; }
     std::span<display::BlankStamp const> Blanks() const { return m_blanks; }
@@ -60,6 +74,11 @@ private:
     display::ServerKind m_kind;
     std::vector<display::BlankStamp> m_blanks;
     timing::RefreshFit m_fit;
+    bool m_havePlane { false };
+    present::PlaneLog::Entry m_lastPlane;
+    uint64_t m_planesAtLastMsc { 0 };
+    std::deque<double> m_intervalsMs;
+    std::deque<std::string> m_misses;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "tools/DisplayCheckWindow.h"
 
 #include "platform/message/MessageBoxes.h"
+#include "tools/IntervalPlot.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -87,6 +88,10 @@ void DisplayCheckWindow::BuildControls()
     lblMode = label("lblMode");
     lblClock = label("lblClock");
     lblPlanes = label("lblPlanes");
+    plotIntervals = new IntervalPlot(this);
+    layout->addWidget(plotIntervals);
+    lblMisses = label("lblMisses");
+    lblMisses->setWordWrap(true);
     lblServer = label("lblServer");
     lblMeaning = label("lblMeaning");
     lblMeaning->setWordWrap(true);
@@ -116,6 +121,13 @@ void DisplayCheckWindow::Refresh()
     m_taken.clear();
     m_source.watch->TakeBlanks(m_taken);
     m_check.Add(m_taken);
+    if (present::Presenter const* presenter = m_source.projector->Presenter()) {
+        if (present::PlaneLog const* log = presenter->planeLog()) {
+            m_planes.clear();
+            log->ReadSince(m_planeCursor, m_planes);
+            m_check.AddPlanes(m_planes);
+        }
+    }
     ShowLines();
 }
 
@@ -129,6 +141,12 @@ void DisplayCheckWindow::ShowLines()
     lblClock->setText(QString::fromStdString(m_check.ClockLine(m_source.projector->RefreshHz())));
     present::Presenter const* presenter = m_source.projector->Presenter();
     lblPlanes->setText(QString::fromStdString(projector::DisplayCheck::PlanesLine(presenter ? presenter->planeCounts() : std::nullopt)));
+    QString misses = QStringLiteral("Latest misses:");
+    for (std::string const& miss : m_check.LastMisses())
+        misses += QStringLiteral(" ") + QString::fromStdString(miss) + QStringLiteral(";");
+    lblMisses->setText(m_check.LastMisses().empty() ? QStringLiteral("Latest misses: none") : misses.chopped(1));
+    double const periodMs = m_check.Fit().Verdict() == timing::FitVerdict::Rate ? 1000.0 / m_check.Fit().Hz() : 0.0;
+    plotIntervals->Show(m_check.PlaneIntervalsMs(), periodMs);
     lblServer->setText(QString::fromStdString(m_check.ServerLine()));
     lblMeaning->setText(QString::fromStdString(m_check.Meaning()));
     btnUseRate->setEnabled(m_check.Fit().Verdict() == timing::FitVerdict::Rate);

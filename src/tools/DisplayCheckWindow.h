@@ -1,7 +1,9 @@
 // DisplayCheckWindow: the Display Check, a non-modal window beside the main window that shows the
 // monitor's real refresh rate as measured from its vertical blanks, next to the rate the mode
 // reports and the whole-Hz rate the clock's VSync uses, each with its distance in ppm, how many
-// planes each blank got in retrace mode, and what kind of display server gives these blanks. "Use measured rate" sets the clock to the
+// planes each blank got in retrace mode, with a live plot and a histogram of the intervals between
+// those planes and the latest blanks that got none or more than one, and what kind of display
+// server gives these blanks. "Use measured rate" sets the clock to the
 // measured rate in fine steps; Save writes the blank intervals as CSV.
 //
 // It owns the blank watch it reads (platform/display/BlankWatch.h), which gathers the blanks on a
@@ -20,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class IntervalPlot;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -60,6 +63,8 @@ public:
     QLabel* lblMode { nullptr };
     QLabel* lblClock { nullptr };
     QLabel* lblPlanes { nullptr };
+    QLabel* lblMisses { nullptr };
+    IntervalPlot* plotIntervals { nullptr };
     QLabel* lblServer { nullptr };
     QLabel* lblMeaning { nullptr };
     QPushButton* btnUseRate { nullptr };
@@ -80,5 +85,7 @@ private:
     Source m_source;
     projector::DisplayCheck m_check;
     std::vector<display::BlankStamp> m_taken; // reused for each refresh
+    std::vector<present::PlaneLog::Entry> m_planes; // the same for the planes
+    uint64_t m_planeCursor { 0 };
     QTimer* m_refresh { nullptr };
 };

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "platform/present/PlaneBlit.h"
+#include "platform/present/PlaneLog.h"
 #include "platform/present/Presenter.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
         std::lock_guard lock { m_mutex };
         return m_planeCounts;
     }
+    // A plane log the test writes as the presenting thread would.
+    PlaneLog& planes() { return *m_planes; }
+    PlaneLog const* planeLog() const override { return m_planes.get(); }
 
 private:
     std::atomic<Timing> m_timing { Timing::Immediate };
@@ -55,6 +60,7 @@ private:
     PlaneBlit m_blit;
     PresentedFrame m_last;
     std::optional<PlaneCounts> m_planeCounts;
+    std::unique_ptr<PlaneLog> m_planes { std::make_unique<PlaneLog>() };
 };
 
 }

@@ -4,6 +4,7 @@
 // intervals (or says why it could not).
 #include "MainFormHarness.h"
 #include "tools/DisplayCheckWindow.h"
+#include "tools/IntervalPlot.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <numeric>
 
 namespace {
 
@@ -97,6 +99,19 @@ void DisplayCheckTest::showsTheMeasuredRateAgainstTheReportedOnesAndSetsTheClock
     window.Refresh();
     QCOMPARE(window.lblPlanes->text(),
         QStringLiteral("Planes per blank: 703 blanks: 700 with one plane (99.57 %), 2 with none, 1 with two or more"));
+
+    // The planes that reached the screen: their intervals go to the plot, their misses to the list.
+    QCOMPARE(window.lblMisses->text(), QStringLiteral("Latest misses: none"));
+    for (uint64_t msc : { 500, 501, 503, 503, 504 })
+        h.presenter->planes().Append(msc, 9'000'000 + msc * 6944);
+    window.Refresh();
+    QCOMPARE(window.lblMisses->text(), QStringLiteral("Latest misses: MSC 502: no new plane; MSC 503: 2 planes"));
+    QCOMPARE(window.Check().PlaneIntervalsMs().size(), size_t(4));
+    double binMs = 0;
+    std::deque<int> const bins = window.plotIntervals->Histogram(binMs);
+    QVERIFY(qAbs(binMs - 3 * (1000.0 / 144) / IntervalPlot::kBins) < 1e-6); // three measured periods
+    QCOMPARE(bins[0], 1); // the second plane at blank 503
+    QCOMPARE(std::accumulate(bins.begin(), bins.end(), 0), 4);
 
     QTest::mouseClick(window.btnUseRate, Qt::LeftButton);
     QCOMPARE(h.form->Projector().Rate(), 144.0);

@@ -14,6 +14,8 @@
 
 namespace present {
 
+class PlaneLog;
+
 // Keeps every channel: the full-colour picture.
 inline constexpr uint32_t kFullColour = 0x00FFFFFF;
 
@@ -52,6 +54,9 @@ public:
     // The counts of planes per blank, readable from any thread while planes go on; nothing where
     // this presenter hands no planes to the blank, or has not yet.
     virtual std::optional<PlaneCounts> planeCounts() const { return std::nullopt; }
+    // The log of planes that reached the screen at a blank (retrace mode), for one reader on the
+    // window thread; null where this presenter keeps none.
+    virtual PlaneLog const* planeLog() const { return nullptr; }
 };
 
 }

@@ -39,6 +39,7 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
             return std::nullopt;
         }
         m_queue->setCompletionLog(m_completionLog);
+        m_queue->setPlaneLog(m_planeLog.get());
         m_countedQueue.store(m_queue.get(), std::memory_order_release);
     }
     int stride = 0;

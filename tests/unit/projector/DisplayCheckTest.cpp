@@ -78,3 +78,32 @@ TEST(DisplayCheck, AddsBlanksAcrossCallsAndKeepsTheLatest)
 }
 
 }
+
+namespace {
+
+TEST(DisplayCheck, FollowsThePlanesIntervalsAndTheirMisses)
+{
+    DisplayCheck check(Monitor());
+    std::vector<present::PlaneLog::Entry> const planes {
+        { 100, 1'000'000 }, { 101, 1'016'667 }, { 103, 1'050'000 }, // blank 102 got none
+        { 103, 1'050'100 }, // blank 103 got two...
+        { 103, 1'050'200 }, // ...then three
+        { 107, 1'116'667 }, // 104 to 106 got none
+    };
+    check.AddPlanes(std::span(planes).first(2));
+    check.AddPlanes(std::span(planes).subspan(2));
+    EXPECT_EQ(check.LastMisses(), (std::deque<std::string> { "MSC 102: no new plane", "MSC 103: 3 planes", "MSC 104-106: no new plane" }));
+    ASSERT_EQ(check.PlaneIntervalsMs().size(), 5u);
+    EXPECT_DOUBLE_EQ(check.PlaneIntervalsMs().front(), 16.667);
+    EXPECT_DOUBLE_EQ(check.PlaneIntervalsMs()[1], 33.333);
+
+    std::vector<present::PlaneLog::Entry> many;
+    for (uint64_t i = 0; i < 2 * DisplayCheck::kKeptIntervals; ++i)
+        many.push_back({ 200 + 2 * i, 2'000'000 + 2 * i * 16'667 });
+    check.AddPlanes(many);
+    EXPECT_EQ(check.PlaneIntervalsMs().size(), DisplayCheck::kKeptIntervals);
+    EXPECT_EQ(check.LastMisses().size(), DisplayCheck::kKeptMisses);
+    EXPECT_EQ(check.LastMisses().back(), "MSC " + std::to_string(200 + 2 * (2 * DisplayCheck::kKeptIntervals - 1) - 1) + ": no new plane");
+}
+
+}
