@@ -174,11 +174,11 @@ int main(int argc, char** argv)
     }
 
     benchsupport::BlankRateFit const fit {
-        [&]() -> std::optional<benchsupport::FittedBlank> {
+        [&]() -> std::optional<timing::BlankStamp> {
             if (!WaitForRetrace(device, handle))
                 return std::nullopt;
             auto const blank = device.lastBlank();
-            return benchsupport::FittedBlank { blank.msc, blank.ustUs };
+            return timing::BlankStamp { blank.msc, blank.ustUs };
         },
         [] { return clocks::MonotonicCounter::nowNs(); },
     };

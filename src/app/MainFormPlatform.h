@@ -12,6 +12,8 @@ class Presenter;
 }
 namespace display {
 class DisplayFacts;
+class BlankWatch;
+class ServerProbe;
 }
 namespace retrace {
 class RetraceDevice;
@@ -46,6 +48,11 @@ struct MainFormPlatform {
     // the pursuit view's), owned by `owner` so that they stand over it. When unset, `messageBoxes`
     // shows those too.
     std::function<std::unique_ptr<message::MessageBoxes>(QWidget* owner)> makeMessageBoxes;
+    // The display check's pieces for the drawing area's native window, made when the check first
+    // opens: the watch on its blanks and the probe of the server that shows it. When unset, or when
+    // they return null, the check watches no blanks and knows nothing of the server.
+    std::function<std::unique_ptr<display::BlankWatch>(uintptr_t window)> makeBlankWatch;
+    std::function<std::unique_ptr<display::ServerProbe>(uintptr_t window)> makeServerProbe;
     clocks::TimerService* timerService { nullptr }; // null: the real timer threads
     clocks::PerformanceCounter* counter { nullptr }; // null: the monotonic clock
 };

@@ -12,6 +12,7 @@
 #include "platform/present/Presenter.h"
 #include "platform/process/ProcessControl.h"
 #include "platform/retrace/RetraceDevice.h"
+#include "tools/DisplayCheckWindow.h"
 #include "tools/PursuitWindow.h"
 
 #include <QAbstractEventDispatcher>
@@ -81,10 +82,13 @@ TMainForm::TMainForm(MainFormPlatform platform, QWidget* owner)
 
 TMainForm::~TMainForm()
 {
-    // The pursuit view reads the projector's canvas: it goes first. The projector then stops the
+    // The pursuit view reads the projector's canvas and the display check observes the projector:
+    // they go first. The projector then stops the
     // clock before the canvas goes.
     delete Pursuit;
     Pursuit = nullptr;
+    delete DisplayCheck;
+    DisplayCheck = nullptr;
     m_projector->RemoveObserver(this);
     m_projector.reset();
     DocumentUrl.clear();

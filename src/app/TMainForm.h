@@ -26,6 +26,7 @@ class QAction;
 class QMenu;
 class QStatusBar;
 class QTabBar;
+class DisplayCheckWindow;
 class DrawingArea;
 class PaintPanel;
 class PursuitWindow;
@@ -79,6 +80,8 @@ public:
 
     // The pursuit view, once opened; it follows every UpdateStatus.
     PursuitWindow* Pursuit { nullptr };
+    // The display check, once opened.
+    DisplayCheckWindow* DisplayCheck { nullptr };
 
     // The Profile and Capture commands' tools, made on first use (TMainFormTools.cpp).
     tools::Profiler& ProfileTool();
@@ -110,6 +113,7 @@ public slots:
     void actVRUninstallExecute();
     void actVRToggleExecute();
     void actPursuitExecute();
+    void actDisplayCheckExecute();
     void pupMainPopup();
     void TabsChange(int index);
 

@@ -2,6 +2,9 @@
 // marks the menu shows, and the handlers, each a line that calls the projector.
 #include "app/TMainForm.h"
 
+#include "app/DrawingArea.h"
+#include "platform/display/ServerProbe.h"
+#include "tools/DisplayCheckWindow.h"
 #include "tools/Profiler.h"
 #include "tools/PursuitWindow.h"
 #include "tools/WindowCapture.h"
@@ -62,6 +65,8 @@ Qt::Key qtKey(Key key)
         return Qt::Key_Down;
     case Key::C:
         return Qt::Key_C;
+    case Key::D:
+        return Qt::Key_D;
     case Key::E:
         return Qt::Key_E;
     case Key::M:
@@ -150,6 +155,9 @@ void TMainForm::Perform(projector::Command const& command)
         break;
     case projector::Tool::Pursuit:
         actPursuitExecute();
+        break;
+    case projector::Tool::DisplayCheck:
+        actDisplayCheckExecute();
         break;
     case projector::Tool::None:
         break;
@@ -334,3 +342,23 @@ void TMainForm::actCaptureExecute() { CaptureTool().Execute(); }
 void TMainForm::actProfileExecute() { ProfileTool().Run(); }
 
 void TMainForm::actPursuitExecute() { PursuitWindow::Open(Pursuit, { m_projector.get(), &OwnMessageBoxes() }, this); }
+
+void TMainForm::actDisplayCheckExecute()
+{
+    DisplayCheckWindow::Open(
+        DisplayCheck,
+        [this] {
+            uintptr_t const window = uintptr_t(Drawing->winId());
+            DisplayCheckWindow::Source source;
+            source.projector = m_projector.get();
+            if (m_platform.makeBlankWatch)
+                source.watch = m_platform.makeBlankWatch(window);
+            if (m_platform.makeServerProbe) {
+                if (auto probe = m_platform.makeServerProbe(window))
+                    source.facts = probe->Facts();
+            }
+            source.messageBoxes = &OwnMessageBoxes();
+            return source;
+        },
+        this);
+}

@@ -15,8 +15,10 @@
 #include "platform/present/NullPresenter.h"
 #include "platform/process/PosixProcessControl.h"
 #include "platform/retrace/NoRetraceDevice.h"
+#include "platform/x11/X11BlankWatch.h"
 #include "platform/x11/X11Presenter.h"
 #include "platform/x11/X11RetraceDevice.h"
+#include "platform/x11/X11ServerProbe.h"
 #include "timing/CNbcTimer.h"
 #include "tools/DesktopIdentity.h"
 #include "tools/TfrmCapture.h"
@@ -66,6 +68,22 @@ std::unique_ptr<retrace::RetraceDevice> MakeRetraceDevice(uintptr_t window)
     return std::make_unique<retrace::NoRetraceDevice>();
 }
 
+// The display check's watch on the drawing area's blanks and its probe of the server: on X11 its
+// own connections; elsewhere none, and the check says it has no blanks to watch.
+std::unique_ptr<display::BlankWatch> MakeBlankWatch(uintptr_t window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        return display::X11BlankWatch::Start(uint32_t(window));
+    return nullptr;
+}
+
+std::unique_ptr<display::ServerProbe> MakeServerProbe(uintptr_t window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        return std::make_unique<display::X11ServerProbe>(uint32_t(window));
+    return nullptr;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -97,6 +115,8 @@ int main(int argc, char** argv)
         platform.process = &process;
         platform.messageBoxes = &messageBoxes;
         platform.makeMessageBoxes = [](QWidget* owner) { return std::make_unique<QtMessageBoxes>(owner); };
+        platform.makeBlankWatch = MakeBlankWatch;
+        platform.makeServerProbe = MakeServerProbe;
         platform.timerService = &timers;
         platform.counter = &clocks::MonotonicCounter::instance();
 

@@ -79,9 +79,12 @@ Command const kCommands[] = {
     { CommandId::VRToggle, "VRToggle", "Toggle", { shiftCtrl(Key::D8), shiftCtrl(Key::Asterisk) }, Mark::Kept,
         [](Projector& p) { p.Toggle(); }, Tool::None, retraceOpen,
         [](ProjectorState const& s) { return s.retrace == RetraceState::InUse; } },
-    // The pursuit view and the compensated planes it shows, last: the rows above keep the order and
-    // shortcuts the manual lists.
+    // The tools added later and the compensated planes the pursuit view shows, last: the rows above
+    // keep the order and shortcuts the manual lists.
     { CommandId::Pursuit, "Pursuit", "Pursuit View", { ctrl(Key::E) }, Mark::None, nullptr, Tool::Pursuit, nullptr, nullptr },
+    // The display check: the monitor's real refresh, measured from its blanks beside the clock.
+    { CommandId::DisplayCheck, "DisplayCheck", "Display Check", { ctrl(Key::D) }, Mark::None, nullptr, Tool::DisplayCheck, nullptr,
+        nullptr },
     { CommandId::Compensate, "Compensate", "Compensate Motion", { ctrl(Key::M) }, Mark::Kept, [](Projector& p) { p.ToggleCompensation(); },
         Tool::None, Projector::CanCompensate, [](ProjectorState const& s) { return s.compensation == MotionCompensation::On; },
         compensationUnavailable },
@@ -137,6 +140,7 @@ MenuItem const kPopup[] = {
     command(Capture),
     separator(),
     command(Pursuit),
+    command(DisplayCheck),
     command(Compensate),
 };
 

@@ -42,6 +42,7 @@ enum class CommandId {
     VRUninstall,
     VRToggle,
     Pursuit,
+    DisplayCheck,
     Compensate,
 };
 
@@ -49,7 +50,7 @@ enum class CommandId {
 // flipped by choosing the item); or flipped by every use before the command runs.
 enum class Mark { None, Kept, AutoCheck };
 
-enum class Key { None, F5, F6, F7, D0, D3, D4, D5, D6, D7, D8, D9, Minus, Equal, Plus, Asterisk, Left, Right, Up, Down, C, E, M, P };
+enum class Key { None, F5, F6, F7, D0, D3, D4, D5, D6, D7, D8, D9, Minus, Equal, Plus, Asterisk, Left, Right, Up, Down, C, D, E, M, P };
 enum class Modifiers { None, Ctrl, CtrlShift };
 
 struct Shortcut {
@@ -58,7 +59,7 @@ struct Shortcut {
 };
 
 // Commands whose work is a dialog or a window of their own: the window runs its tool for them.
-enum class Tool { None, Capture, Profile, Pursuit };
+enum class Tool { None, Capture, Profile, Pursuit, DisplayCheck };
 
 struct Command {
     CommandId id;

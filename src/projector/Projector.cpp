@@ -5,6 +5,7 @@
 #include "render/TimerTick.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace projector {
 
@@ -99,6 +100,17 @@ void Projector::ToggleFineTune()
 {
     m_step = m_step == RateStep::Fine ? RateStep::Whole : RateStep::Fine;
     Notify(Change::Status);
+}
+
+bool Projector::UseMeasuredRate(double hz)
+{
+    // Rounded in tenths, so 59.94 becomes the double nearest 59.9, as ten fine steps from 60 would not.
+    double const rounded = std::round(hz / kFineStep) / (1 / kFineStep);
+    if (!(rounded >= kMinRate && rounded <= kMaxRate))
+        return false;
+    if (m_step != RateStep::Fine)
+        ToggleFineTune();
+    return SetRate(rounded);
 }
 
 void Projector::Select(int32_t picture)

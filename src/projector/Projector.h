@@ -108,6 +108,10 @@ public:
     void RateDecrease();
     void RateIncrease();
     void ToggleFineTune();
+    // The display check's "Use measured rate": the rate set to `hz` rounded to the nearest fine step,
+    // with fine steps on, so Increase and Decrease go on from there. Refused, changing nothing, where
+    // SetRate would refuse the rounded rate.
+    bool UseMeasuredRate(double hz);
 
     // The picture: Select stops, changes and starts; the documentation page stops the clock and the
     // canvas keeps the last picture.

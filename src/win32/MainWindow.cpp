@@ -84,6 +84,8 @@ WORD virtualKey(projector::Key key)
         return VK_DOWN;
     case Key::C:
         return 'C';
+    case Key::D:
+        return 'D';
     case Key::E:
         return 'E';
     case Key::M:
@@ -465,6 +467,11 @@ void MainWindow::Perform(projector::Command const& command)
         break;
     case projector::Tool::Profile:
         Profile();
+        break;
+    case projector::Tool::DisplayCheck:
+        // Watching the blanks needs the display server's blank stamps, which only the X11 build
+        // gathers so far: say so rather than show figures this window cannot measure.
+        m_ownMessageBoxes->show("The Display Check is not available on Windows yet.", "Vantor", message::Icon::Information);
         break;
     case projector::Tool::Pursuit:
     case projector::Tool::None:

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "platform/present/PlaneBlit.h"
+#include "platform/present/PlaneLog.h"
 #include "platform/present/Presenter.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,12 +38,29 @@ public:
     PresentedFrame last() const;
     void clear();
 
+    // What planeCounts() answers, as a test sets it.
+    void setPlaneCounts(std::optional<PlaneCounts> counts)
+    {
+        std::lock_guard lock { m_mutex };
+        m_planeCounts = counts;
+    }
+    std::optional<PlaneCounts> planeCounts() const override
+    {
+        std::lock_guard lock { m_mutex };
+        return m_planeCounts;
+    }
+    // A plane log the test writes as the presenting thread would.
+    PlaneLog& planes() { return *m_planes; }
+    PlaneLog const* planeLog() const override { return m_planes.get(); }
+
 private:
     std::atomic<Timing> m_timing { Timing::Immediate };
     std::atomic<int> m_count { 0 };
     mutable std::mutex m_mutex;
     PlaneBlit m_blit;
     PresentedFrame m_last;
+    std::optional<PlaneCounts> m_planeCounts;
+    std::unique_ptr<PlaneLog> m_planes { std::make_unique<PlaneLog>() };
 };
 
 }

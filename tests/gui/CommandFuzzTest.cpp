@@ -75,6 +75,7 @@ char const* const kFuzzedActions[] = {
     "VRUninstall",
     "VRToggle",
     "Pursuit", // the view then follows every later command
+    "DisplayCheck", // the check's window then observes every later change
     "Compensate",
 };
 
@@ -105,6 +106,7 @@ Key const kShortcuts[] = {
     { Qt::Key_C, Qt::ControlModifier },
     { Qt::Key_P, Qt::ControlModifier },
     { Qt::Key_E, Qt::ControlModifier },
+    { Qt::Key_D, Qt::ControlModifier },
     { Qt::Key_M, Qt::ControlModifier },
     { Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier },
     // The keypad's minus is not the clock's Decrease.

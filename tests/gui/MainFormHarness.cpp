@@ -16,6 +16,8 @@ MainFormHarness::MainFormHarness(int refreshHz, Idle idle, process::ProcessContr
     platform.messageBoxes = &boxes;
     platform.timerService = &timers;
     platform.counter = &counter;
+    platform.makeBlankWatch = [this](uintptr_t) { return std::make_unique<display::FakeBlankWatch>(blanks); };
+    platform.makeServerProbe = [this](uintptr_t) { return std::make_unique<display::FixedServerProbe>(serverFacts); };
     form = std::make_unique<TMainForm>(std::move(platform));
     if (idle == Idle::Run)
         form->FirstIdle();

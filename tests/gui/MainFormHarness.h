@@ -1,10 +1,12 @@
 // MainFormHarness: a TMainForm on test doubles: a memory presenter, fixed display facts, a clock
-// whose ticks the test fires by hand, a fake process and retrace device, recorded message boxes.
+// whose ticks the test fires by hand, a fake process and retrace device, recorded message boxes,
+// and blanks and server facts for the display check that the test gives.
 #pragma once
 
 #include "app/PaintPanel.h"
 #include "app/TMainForm.h"
 
+#include "fakes/FakeBlankWatch.h"
 #include "fakes/FakePerformanceCounter.h"
 #include "fakes/FakeProcessControl.h"
 #include "fakes/FakeRetraceDevice.h"
@@ -12,6 +14,7 @@
 #include "fakes/MemoryPresenter.h"
 #include "fakes/RecordingMessageBoxes.h"
 #include "platform/display/DisplayFacts.h"
+#include "platform/display/ServerProbe.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 #include "timing/RetraceDriver.h"
@@ -37,6 +40,9 @@ struct MainFormHarness {
     process::FakeProcessControl process;
     retrace::FakeRetraceDevice retraceDevice;
     message::RecordingMessageBoxes boxes;
+    // The display check's blanks and what its probe says of the server.
+    display::BlankFeed blanks;
+    display::ServerFacts serverFacts;
     present::MemoryPresenter* presenter { nullptr }; // owned by the form
     std::unique_ptr<TMainForm> form;
 };

@@ -52,13 +52,13 @@ QImage savedFrame(CDlpCanvas const& canvas)
 class PursuitTest : public QObject {
     Q_OBJECT
 private slots:
-    void commandIsTheLastMenuItemOnCtrlE();
+    void commandFollowsTheSeparatorOnCtrlE();
     void followsTabsSegmentsAndClock();
     void saveWritesThePictureAsPng();
     void compensationAndTheGauge();
 };
 
-void PursuitTest::commandIsTheLastMenuItemOnCtrlE()
+void PursuitTest::commandFollowsTheSeparatorOnCtrlE()
 {
     MainFormHarness h;
     TMainForm& form = *h.form;
@@ -71,13 +71,14 @@ void PursuitTest::commandIsTheLastMenuItemOnCtrlE()
             QVERIFY2(!other->shortcuts().contains(pursuit->shortcut()), qPrintable(other->objectName()));
     }
     // The menu keeps its items and their order; the view comes after a separator, followed only by
-    // the compensation it shows.
+    // the display check and the compensation it shows.
     QList<QAction*> items = form.pupMain->actions();
-    QCOMPARE(items.size(), 12);
+    QCOMPARE(items.size(), 13);
     QCOMPARE(items.at(8), form.FindAction("Capture"));
     QVERIFY(items.at(9)->isSeparator());
     QCOMPARE(items.at(10), pursuit);
-    QCOMPARE(items.at(11), form.FindAction("Compensate"));
+    QCOMPARE(items.at(11), form.FindAction("DisplayCheck"));
+    QCOMPARE(items.at(12), form.FindAction("Compensate"));
 
     QVERIFY(!form.Pursuit);
     PursuitWindow& view = openWithShortcut(h);

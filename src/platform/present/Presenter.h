@@ -10,8 +10,11 @@
 #include "platform/raster/Surface.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace present {
+
+class PlaneLog;
 
 // Keeps every channel: the full-colour picture.
 inline constexpr uint32_t kFullColour = 0x00FFFFFF;
@@ -19,6 +22,14 @@ inline constexpr uint32_t kFullColour = 0x00FFFFFF;
 // When a presented image reaches the screen: as soon as the server gets it, or at the display's
 // next vertical blank, so that it never tears (retrace mode).
 enum class Timing { Immediate, NextBlank };
+
+// How many new planes each vertical blank got, since planes first went for the blank: none, exactly
+// one (what retrace mode is for), or two or more.
+struct PlaneCounts {
+    uint64_t none { 0 };
+    uint64_t one { 0 };
+    uint64_t more { 0 };
+};
 
 class Presenter {
 public:
@@ -39,6 +50,13 @@ public:
     // Returns once the target holds everything presented so far, so that someone reading the
     // target back (the capture) sees it. Same thread rule as repaint().
     virtual bool finish() { return true; }
+
+    // The counts of planes per blank, readable from any thread while planes go on; nothing where
+    // this presenter hands no planes to the blank, or has not yet.
+    virtual std::optional<PlaneCounts> planeCounts() const { return std::nullopt; }
+    // The log of planes that reached the screen at a blank (retrace mode), for one reader on the
+    // window thread; null where this presenter keeps none.
+    virtual PlaneLog const* planeLog() const { return nullptr; }
 };
 
 }

@@ -11,6 +11,8 @@
 // the server decides which that is.
 #include "platform/x11/X11PresentQueue.h"
 
+#include "platform/present/PlaneLog.h"
+
 #include <cstdlib>
 #include <limits>
 #include <sys/ipc.h>
@@ -273,6 +275,8 @@ void X11PresentQueue::handle(void* raw)
         model(complete->msc, complete->ust);
     if (m_log && m_log->size() < m_log->capacity())
         m_log->push_back({ complete->msc, complete->ust, complete->mode == XCB_PRESENT_COMPLETE_MODE_SKIP });
+    if (m_planeLog && complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP && complete->ust != 0)
+        m_planeLog->Append(complete->msc, complete->ust);
 }
 
 void X11PresentQueue::model(uint64_t msc, uint64_t ustUs)

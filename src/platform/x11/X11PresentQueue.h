@@ -29,6 +29,8 @@ struct xcb_special_event;
 
 namespace present {
 
+class PlaneLog;
+
 class X11PresentQueue {
 public:
     struct BlankCounts {
@@ -72,6 +74,9 @@ public:
     // Every completion from now on is appended to `log` (null: none), which must have room
     // reserved, so the presenting thread never allocates. For measurements.
     void setCompletionLog(std::vector<Completion>* log) { m_log = log; }
+    // Every plane that reaches the screen from now on is appended to `log` (null: none), which the
+    // window thread reads while planes go on.
+    void setPlaneLog(PlaneLog* log) { m_planeLog = log; }
 
 private:
     struct Pixmap {
@@ -117,6 +122,7 @@ private:
     std::atomic<uint64_t> m_one { 0 };
     std::atomic<uint64_t> m_more { 0 };
     std::vector<Completion>* m_log { nullptr };
+    PlaneLog* m_planeLog { nullptr };
 
     // The blank counter as the completions show it: the first and the latest blank, the period.
     static constexpr uint64_t kBlanksBeforePeriodIsKnown = 8;

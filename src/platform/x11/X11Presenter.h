@@ -16,6 +16,7 @@
 
 #include "platform/present/BlankSource.h"
 #include "platform/present/PlaneBlit.h"
+#include "platform/present/PlaneLog.h"
 #include "platform/present/Presenter.h"
 #include "platform/x11/X11PresentQueue.h"
 
@@ -71,6 +72,9 @@ public:
     void setTiming(Timing timing) override;
     // The blanks that got no new plane, one, or more, since planes first went for the blank.
     X11PresentQueue::BlankCounts blankCounts() const;
+    // The same for the display check: nothing until planes first went for the blank.
+    std::optional<PlaneCounts> planeCounts() const override;
+    PlaneLog const* planeLog() const override { return m_planeLog.get(); }
     // The queue's completions go to `log` from now on (see X11PresentQueue::setCompletionLog).
     // Call before switching to NextBlank.
     void setCompletionLog(std::vector<X11PresentQueue::Completion>* log) { m_completionLog = log; }
@@ -148,6 +152,8 @@ private:
     bool m_queueRefused { false };
     bool m_lastWentToQueue { false };
     std::vector<X11PresentQueue::Completion>* m_completionLog { nullptr };
+    // The planes that reached the screen in retrace mode, for the display check.
+    std::unique_ptr<PlaneLog> m_planeLog { std::make_unique<PlaneLog>() };
     BlankSource const* m_blankSource { nullptr };
 };
 

@@ -18,6 +18,15 @@ X11PresentQueue::BlankCounts X11Presenter::blankCounts() const
     return queue ? queue->counts() : X11PresentQueue::BlankCounts {};
 }
 
+std::optional<PlaneCounts> X11Presenter::planeCounts() const
+{
+    X11PresentQueue const* queue = m_countedQueue.load(std::memory_order_acquire);
+    if (!queue)
+        return std::nullopt;
+    X11PresentQueue::BlankCounts const counts = queue->counts();
+    return PlaneCounts { counts.none, counts.one, counts.more };
+}
+
 std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& image, uint32_t mask, ByteOrder order)
 {
     m_lastWentToQueue = false;
@@ -30,6 +39,7 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
             return std::nullopt;
         }
         m_queue->setCompletionLog(m_completionLog);
+        m_queue->setPlaneLog(m_planeLog.get());
         m_countedQueue.store(m_queue.get(), std::memory_order_release);
     }
     int stride = 0;

@@ -1,4 +1,4 @@
-// The blank rate fit: the slope through the blanks, and a bounded give-up when the device's waits keep failing.
+// Gathering blanks for the rate fit: the period of steady blanks, and a bounded give-up when the device's waits keep failing.
 #include "support/BlankRateFit.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ struct FakeBlanks {
     int calls { 0 };
     int failFirst { 0 }; // this many waits fail (each running out after 100 ms)
 
-    std::optional<FittedBlank> wait()
+    std::optional<timing::BlankStamp> wait()
     {
         ++calls;
         if (calls <= failFirst) {
@@ -24,7 +24,7 @@ struct FakeBlanks {
         }
         ++msc;
         nowNs += int64_t(periodUs * 1000);
-        return FittedBlank { msc, uint64_t(double(msc) * periodUs) };
+        return timing::BlankStamp { msc, uint64_t(double(msc) * periodUs) };
     }
     BlankRateFit fit()
     {

@@ -55,6 +55,17 @@ TEST_P(Rate, MovesWithinTheLimitsAndRestartsTheClockOnlyWhenItChanges)
     }
 }
 
+TEST(Projector, UsingAMeasuredRateTurnsFineStepsOnUnlessRefused)
+{
+    ProjectorFixture f;
+    EXPECT_FALSE(f.projector->UseMeasuredRate(0.04));
+    EXPECT_EQ(f.projector->Snapshot().step, RateStep::Whole);
+    EXPECT_TRUE(f.projector->UseMeasuredRate(59.9402));
+    EXPECT_EQ(f.projector->Snapshot().step, RateStep::Fine);
+    f.projector->RateIncrease();
+    EXPECT_DOUBLE_EQ(f.projector->Rate(), 60.0);
+}
+
 void tenTimes(Projector& p, void (Projector::*verb)())
 {
     for (int i = 0; i < 10; ++i)
@@ -74,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Verbs, Rate,
         RateCase { "DoubleOf150Refused", 150, 150.0, RateStep::Whole, &Projector::RateDouble, 150.0, 0 },
         RateCase { "VSyncOfNoRateRefused", 0, 5.0, RateStep::Whole, &Projector::RateVSync, 5.0, 0 },
         RateCase { "MinimizeSets1", 60, 60.0, RateStep::Whole, &Projector::RateMinimum, 1.0, 1 },
-        RateCase { "NotANumberRefused", 60, 60.0, RateStep::Whole, [](Projector& p) { p.SetRate(std::nan("")); }, 60.0, 0 }),
+        RateCase { "NotANumberRefused", 60, 60.0, RateStep::Whole, [](Projector& p) { p.SetRate(std::nan("")); }, 60.0, 0 },
+        RateCase {
+            "MeasuredRateTakesTheNearestFineStep", 60, 60.0, RateStep::Whole, [](Projector& p) { p.UseMeasuredRate(59.9402); }, 59.9, 1 },
+        RateCase {
+            "MeasuredRateJustBelow144Is144", 60, 60.0, RateStep::Whole, [](Projector& p) { p.UseMeasuredRate(143.9981); }, 144.0, 1 },
+        RateCase { "MeasuredRateRoundingTo280Taken", 60, 60.0, RateStep::Fine, [](Projector& p) { p.UseMeasuredRate(280.04); }, 280.0, 1 },
+        RateCase { "MeasuredRateAbove280Refused", 60, 60.0, RateStep::Whole, [](Projector& p) { p.UseMeasuredRate(280.06); }, 60.0, 0 },
+        RateCase {
+            "MeasuredNotANumberRefused", 60, 60.0, RateStep::Whole, [](Projector& p) { p.UseMeasuredRate(std::nan("")); }, 60.0, 0 }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(Projector, StartsAtTheDisplayRateAndStopShowsOneMorePlaneAfterTellingObservers)

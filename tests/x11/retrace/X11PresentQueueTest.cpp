@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +154,15 @@ TEST_F(PresentAtBlank, EveryBlankOfASteadyRunGetsOnePlane)
     // Every plane went for a blank and was counted (the last blank is still open).
     EXPECT_GE(blanks, uint64_t(kPlanes - 2));
     ASSERT_FALSE(completions.empty());
+    // The display check's log holds every plane that was not skipped, in the completions' order.
+    ASSERT_TRUE(presenter->planeLog());
+    uint64_t cursor = 0;
+    std::vector<present::PlaneLog::Entry> logged;
+    EXPECT_EQ(presenter->planeLog()->ReadSince(cursor, logged), 0u);
+    auto const shown = [](auto const& c) { return !c.skipped && c.ustUs != 0; };
+    ASSERT_EQ(logged.size(), size_t(std::count_if(completions.begin(), completions.end(), shown)));
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back().msc, std::find_if(completions.rbegin(), completions.rend(), shown)->msc);
     uint64_t const firstMsc = completions.front().msc;
     uint64_t const endMsc = completions.back().msc; // the last blank is still open
     std::map<uint64_t, int> perBlank;
