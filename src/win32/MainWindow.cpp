@@ -4,6 +4,7 @@
 #include "platform/display/DisplayFacts.h"
 #include "platform/raster/BmpWriter.h"
 #include "platform/win32/DibPresenter.h"
+#include "platform/win32/VisibleFrame.h"
 #include "platform/win32/Win32MessageBoxes.h"
 #include "platform/win32/Win32Text.h"
 #include "projector/CaptureNames.h"
@@ -624,7 +625,8 @@ std::string MainWindow::ChooseCaptureName()
     return names.DefaultName();
 }
 
-// The whole window as the screen shows it, with the ticks held off. Before the grab the window
+// The whole window as the screen shows it (its visible frame, without an invisible border or
+// shadow), with the ticks held off. Before the grab the window
 // repaints what a just-closed dialog uncovered: without a compositor (Wine on a plain X server) the
 // screen keeps no pixels of a covered window. A saved capture beeps, a failed one says so.
 void MainWindow::Capture()
@@ -638,8 +640,7 @@ void MainWindow::Capture()
         RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         m_presenter->repaint();
         m_presenter->finish();
-        RECT frame {};
-        GetWindowRect(m_window, &frame);
+        RECT const frame = win32::VisibleFrame(m_window);
         int const width = frame.right - frame.left;
         int const height = frame.bottom - frame.top;
         int error = 0;
