@@ -510,17 +510,38 @@ void MainWindow::TabsChange(int index)
     m_projector->Select(index);
 }
 
-// The page takes the drawing area's place. This window hosts no browser control: it says so and
-// offers to open the page in the user's browser.
+// The page takes the drawing area's place: in the browser control where the system has an HTML
+// engine, else as a note that offers to open the page in the user's browser (ManualView).
 void MainWindow::ShowDocumentation(bool show)
 {
+    if (show && !m_manualShow)
+        ChooseManualView();
+    bool const inControl = m_manualShow == ManualShow::InControl;
     ShowWindow(m_drawing, show ? SW_HIDE : SW_SHOW);
-    ShowWindow(m_manualText, show ? SW_SHOW : SW_HIDE);
-    ShowWindow(m_manualButton, show ? SW_SHOW : SW_HIDE);
-    if (show)
+    if (m_manualBrowser)
+        ShowWindow(m_manualBrowser, show && inControl ? SW_SHOW : SW_HIDE);
+    ShowWindow(m_manualText, show && !inControl ? SW_SHOW : SW_HIDE);
+    ShowWindow(m_manualButton, show && !inControl ? SW_SHOW : SW_HIDE);
+    if (show && !inControl)
         SetWindowPos(m_manualButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    else
+    else if (!show)
         SetFocus(m_window);
+}
+
+// Asks the system for its HTML engine once, and makes the browser control over the drawing area
+// where there is one; a control the system will not make leaves the offer of the browser.
+void MainWindow::ChooseManualView()
+{
+    wchar_t program[MAX_PATH + 1] {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    ManualView const view = win32::ChooseManualView(program, DetectBrowserEngine());
+    if (view.show == ManualShow::InControl) {
+        RECT bounds {};
+        GetClientRect(m_drawing, &bounds);
+        MapWindowPoints(m_drawing, m_panel, reinterpret_cast<POINT*>(&bounds), 2);
+        m_manualBrowser = CreateBrowserControl(m_panel, bounds, view.address);
+    }
+    m_manualShow = m_manualBrowser ? ManualShow::InControl : ManualShow::OfferBrowser;
 }
 
 // Copies the page (resource 1000) and its image (resource 1001, which the page names "1001") into
