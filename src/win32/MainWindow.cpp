@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -148,7 +149,7 @@ MainWindow::~MainWindow()
         ImageList_Destroy(m_tabIcons);
 }
 
-int MainWindow::Scaled(int logical) const { return MulDiv(logical, int(m_scale * 96.0 + 0.5), 96); }
+int MainWindow::Scaled(int logical) const { return MulDiv(logical, int(std::lround(m_scale * 96.0)), 96); }
 
 bool MainWindow::Create()
 {
@@ -226,7 +227,7 @@ void MainWindow::BuildControls()
 {
     NONCLIENTMETRICSW metrics {};
     metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(m_scale * 96.0 + 0.5));
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(std::lround(m_scale * 96.0)));
     m_font = CreateFontIndirectW(&metrics.lfMessageFont);
 
     m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, Scaled(kClientWidth),
@@ -491,8 +492,8 @@ void MainWindow::FormResize()
     RECT panel {};
     GetClientRect(m_panel, &panel);
     // The canvas works in logical pixels; the presenter scales each plane to the device.
-    int const width = int((panel.right - panel.left) / m_scale + 0.5) - 2 * kPanelInset;
-    int const height = int((panel.bottom - panel.top) / m_scale + 0.5) - 2 * kPanelInset;
+    int const width = int(std::lround((panel.right - panel.left) / m_scale)) - 2 * kPanelInset;
+    int const height = int(std::lround((panel.bottom - panel.top) / m_scale)) - 2 * kPanelInset;
     auto hold = m_projector->HoldTicks();
     MoveWindow(m_drawing, Scaled(kPanelInset), Scaled(kPanelInset), Scaled(std::max(width, 0)), Scaled(std::max(height, 0)), TRUE);
     m_projector->Fit(width, height, kPanelInset, kPanelInset);

@@ -147,6 +147,7 @@ TEST(raster_SubstituteFace, ThreadsResolvingAtOnceWarnOnce)
     SubstituteFaceWarning warning { out };
     std::atomic<int> warned { 0 };
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&] { warned += warning.resolved("Arial", "DejaVu Sans", "DejaVuSans.ttf") ? 1 : 0; });
     for (auto& thread : threads)
