@@ -41,11 +41,11 @@ wait_for status_is "Clock: *Hz | *| RPS: 1 | Delta: *" || fail "status bar: '$(a
 # The wheel, stopped so it holds still: three points a third of a turn apart lie in the three
 # segments, each a pure primary and all different.
 xdotool search --name "^Brevan Vantor$" windowactivate --sync >/dev/null 2>&1 || true
-xdotool key F5
 read -r ox oy < <(ask origin)
 cx=$((ox + 16 + 366)) cy=$((oy + 37 + 199))
-# The stopped picture is drawn once the window has repainted, which a loaded machine may take a
-# moment over: the three points are read until they are primaries, for up to 5 s.
+# F5 is pressed until the stopped picture shows, for up to 5 s: a key sent before the window has
+# the focus is lost (the wheel runs on, one plane at a time), and the repaint may take a loaded
+# machine a moment. Stop is idempotent, so pressing it again changes nothing else.
 wheel_is_primaries() {
   import -window root "$work/screen.png"
   a=$(pixel "$work/screen.png" "$cx" $((cy - 100)))
@@ -55,7 +55,11 @@ wheel_is_primaries() {
     case "$p" in 255,0,0 | 0,255,0 | 0,0,255) ;; *) return 1 ;; esac
   done
 }
-for _ in $(seq 1 25); do wheel_is_primaries && break; sleep 0.2; done
+for _ in $(seq 1 25); do
+  xdotool key F5
+  sleep 0.2
+  wheel_is_primaries && break
+done
 wheel_is_primaries || fail "a wheel pixel is no primary ($a / $b / $c)"
 [ "$a" != "$b" ] && [ "$b" != "$c" ] && [ "$a" != "$c" ] || fail "the wheel does not show three colours: $a / $b / $c"
 # Stopped: the picture does not change.
