@@ -4,6 +4,7 @@
 #include "platform/display/DisplayFacts.h"
 #include "platform/raster/BmpWriter.h"
 #include "platform/win32/DibPresenter.h"
+#include "platform/win32/VisibleFrame.h"
 #include "platform/win32/Win32MessageBoxes.h"
 #include "platform/win32/Win32Text.h"
 #include "projector/CaptureNames.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -151,7 +153,7 @@ MainWindow::~MainWindow()
         ImageList_Destroy(m_tabIcons);
 }
 
-int MainWindow::Scaled(int logical) const { return MulDiv(logical, int(m_scale * 96.0 + 0.5), 96); }
+int MainWindow::Scaled(int logical) const { return MulDiv(logical, int(std::lround(m_scale * 96.0)), 96); }
 
 bool MainWindow::Create()
 {
@@ -229,7 +231,7 @@ void MainWindow::BuildControls()
 {
     NONCLIENTMETRICSW metrics {};
     metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(m_scale * 96.0 + 0.5));
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(std::lround(m_scale * 96.0)));
     m_font = CreateFontIndirectW(&metrics.lfMessageFont);
 
     m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, Scaled(kClientWidth),
@@ -499,8 +501,8 @@ void MainWindow::FormResize()
     RECT panel {};
     GetClientRect(m_panel, &panel);
     // The canvas works in logical pixels; the presenter scales each plane to the device.
-    int const width = int((panel.right - panel.left) / m_scale + 0.5) - 2 * kPanelInset;
-    int const height = int((panel.bottom - panel.top) / m_scale + 0.5) - 2 * kPanelInset;
+    int const width = int(std::lround((panel.right - panel.left) / m_scale)) - 2 * kPanelInset;
+    int const height = int(std::lround((panel.bottom - panel.top) / m_scale)) - 2 * kPanelInset;
     auto hold = m_projector->HoldTicks();
     MoveWindow(m_drawing, Scaled(kPanelInset), Scaled(kPanelInset), Scaled(std::max(width, 0)), Scaled(std::max(height, 0)), TRUE);
     m_projector->Fit(width, height, kPanelInset, kPanelInset);
@@ -518,17 +520,38 @@ void MainWindow::TabsChange(int index)
     m_projector->Select(index);
 }
 
-// The page takes the drawing area's place. This window hosts no browser control: it says so and
-// offers to open the page in the user's browser.
+// The page takes the drawing area's place: in the browser control where the system has an HTML
+// engine, else as a note that offers to open the page in the user's browser (ManualView).
 void MainWindow::ShowDocumentation(bool show)
 {
+    if (show && !m_manualShow)
+        ChooseManualView();
+    bool const inControl = m_manualShow == ManualShow::InControl;
     ShowWindow(m_drawing, show ? SW_HIDE : SW_SHOW);
-    ShowWindow(m_manualText, show ? SW_SHOW : SW_HIDE);
-    ShowWindow(m_manualButton, show ? SW_SHOW : SW_HIDE);
-    if (show)
+    if (m_manualBrowser)
+        ShowWindow(m_manualBrowser, show && inControl ? SW_SHOW : SW_HIDE);
+    ShowWindow(m_manualText, show && !inControl ? SW_SHOW : SW_HIDE);
+    ShowWindow(m_manualButton, show && !inControl ? SW_SHOW : SW_HIDE);
+    if (show && !inControl)
         SetWindowPos(m_manualButton, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    else
+    else if (!show)
         SetFocus(m_window);
+}
+
+// Asks the system for its HTML engine once, and makes the browser control over the drawing area
+// where there is one; a control the system will not make leaves the offer of the browser.
+void MainWindow::ChooseManualView()
+{
+    wchar_t program[MAX_PATH + 1] {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    ManualView const view = win32::ChooseManualView(program, DetectBrowserEngine());
+    if (view.show == ManualShow::InControl) {
+        RECT bounds {};
+        GetClientRect(m_drawing, &bounds);
+        MapWindowPoints(m_drawing, m_panel, reinterpret_cast<POINT*>(&bounds), 2);
+        m_manualBrowser = CreateBrowserControl(m_panel, bounds, view.address);
+    }
+    m_manualShow = m_manualBrowser ? ManualShow::InControl : ManualShow::OfferBrowser;
 }
 
 // Copies the page (resource 1000) and its image (resource 1001, which the page names "1001") into
@@ -633,7 +656,8 @@ std::string MainWindow::ChooseCaptureName()
     return names.DefaultName();
 }
 
-// The whole window as the screen shows it, with the ticks held off. Before the grab the window
+// The whole window as the screen shows it (its visible frame, without an invisible border or
+// shadow), with the ticks held off. Before the grab the window
 // repaints what a just-closed dialog uncovered: without a compositor (Wine on a plain X server) the
 // screen keeps no pixels of a covered window. A saved capture beeps, a failed one says so.
 void MainWindow::Capture()
@@ -647,8 +671,7 @@ void MainWindow::Capture()
         RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         m_presenter->repaint();
         m_presenter->finish();
-        RECT frame {};
-        GetWindowRect(m_window, &frame);
+        RECT const frame = win32::VisibleFrame(m_window);
         int const width = frame.right - frame.left;
         int const height = frame.bottom - frame.top;
         int error = 0;

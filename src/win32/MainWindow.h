@@ -12,6 +12,7 @@
 
 #include "platform/display/DisplayFacts.h"
 #include "platform/retrace/RetraceDevice.h"
+#include "platform/win32/ManualView.h"
 #include "projector/Commands.h"
 #include "projector/Projector.h"
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace win32 {
@@ -75,6 +77,7 @@ private:
     void FormResize();
     void TabsChange(int index);
     void ShowDocumentation(bool show);
+    void ChooseManualView();
     void OpenManual();
     void UpdateStatus();
     void ProjectorChanged(projector::Change change) override;
@@ -92,6 +95,8 @@ private:
     HWND m_drawing { nullptr };
     HWND m_manualText { nullptr };
     HWND m_manualButton { nullptr };
+    HWND m_manualBrowser { nullptr }; // the browser control, where the system has an engine
+    std::optional<ManualShow> m_manualShow; // chosen when the tab is first shown
     HWND m_status { nullptr };
     HFONT m_font { nullptr };
     HIMAGELIST m_tabIcons { nullptr };

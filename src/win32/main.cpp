@@ -7,10 +7,14 @@
 #include "platform/win32/Win32ProcessControl.h"
 #include "win32/MainWindow.h"
 
+#include <ole2.h>
+
 #include <cstdio>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+    // OLE on the window thread, for the browser control the manual may be shown in.
+    HRESULT const ole = OleInitialize(nullptr);
     process::Win32ProcessControl processes;
     message::Win32MessageBoxes ownerless;
     win32::MainWindowPlatform platform;
@@ -21,13 +25,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     int code = 1;
     {
         win32::MainWindow window(instance, platform);
-        if (!window.Create())
-            return 1;
-        code = window.Run();
-        CNbcTimer const& clock = window.Projector().Clock();
-        if (clock.TickCount() > 0)
-            std::fprintf(stderr, "korale: clock at %g Hz: %llu ticks, %llu deadlines skipped\n", clock.Frequency,
-                (unsigned long long)clock.TickCount(), (unsigned long long)clock.SkippedTicks());
+        if (window.Create()) {
+            code = window.Run();
+            CNbcTimer const& clock = window.Projector().Clock();
+            if (clock.TickCount() > 0)
+                std::fprintf(stderr, "korale: clock at %g Hz: %llu ticks, %llu deadlines skipped\n", clock.Frequency,
+                    (unsigned long long)clock.TickCount(), (unsigned long long)clock.SkippedTicks());
+        }
     }
+    if (SUCCEEDED(ole))
+        OleUninitialize();
     return code;
 }

@@ -3,6 +3,7 @@
 #include "platform/raster/Font.h"
 
 #include "platform/raster/FaceLookup.h"
+#include "platform/raster/FaceOpening.h"
 #include "platform/raster/Glyph.h"
 #include "platform/raster/SubstituteFaceWarning.h"
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace raster {
 
@@ -23,6 +25,7 @@ static constexpr int kStockCell = 13;
 struct Font::Impl {
     FT_Library library { nullptr };
     FT_Face face { nullptr };
+    std::vector<unsigned char> faceBytes; // the face file's bytes where the platform opens it from memory (FaceOpening)
     std::string file;
     std::string family;
     int pixelSize { 0 };
@@ -46,6 +49,7 @@ struct Font::Impl {
         if (face)
             FT_Done_Face(face);
         face = nullptr;
+        faceBytes.clear();
         file.clear();
         family.clear();
         pixelSize = lineHeight = ascent = 0;
@@ -128,7 +132,7 @@ static void loadFace(Font::Impl& impl, std::string const& path, int index, int h
         impl.library = nullptr;
         return;
     }
-    if (path.empty() || FT_New_Face(impl.library, path.c_str(), index, &impl.face) != 0) {
+    if (path.empty() || OpenFace(impl.library, path, index, &impl.face, impl.faceBytes) != 0) {
         impl.face = nullptr;
         return;
     }

@@ -1,8 +1,11 @@
 // Win32DisplayFacts: the display facts of the monitor that shows a window, from the system: the
-// whole-Hz refresh rate the display settings report (EnumDisplaySettings), its size and depth.
-// Where the system gives no rate (0 or 1, "the hardware default": a virtual display, Wine on a
-// server without one) the rate is 60 Hz, as the Linux build's toolkit reports for such a display,
-// so the program runs at the commonest rate rather than not at all.
+// whole-Hz refresh rate the display settings report (EnumDisplaySettings), its size and depth, and
+// the mode's exact rate from the display configuration (QueryDisplayConfig, see
+// DisplayConfigRefresh) where the system gives one. Wine may give no configuration or no rate in
+// it; then there is no exact rate and nothing else changes. Where the settings give no whole rate
+// (0 or 1, "the hardware default") the exact one's whole part stands in for it, and without either
+// the rate is 60 Hz, as the Linux build's toolkit reports for such a display, so the program runs
+// at the commonest rate rather than not at all.
 #pragma once
 
 #include "platform/display/DisplayFacts.h"
@@ -20,12 +23,14 @@ public:
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     int bitsPerPixel() const override { return m_bitsPerPixel; }
+    std::optional<RefreshFraction> exactRefresh() const override { return m_exactRefresh; }
 
 private:
     int m_refreshHz { 0 };
     int m_width { 0 };
     int m_height { 0 };
     int m_bitsPerPixel { 0 };
+    std::optional<RefreshFraction> m_exactRefresh;
 };
 
 }

@@ -3,7 +3,6 @@
 #include "platform/win32/Win32ProcessControl.h"
 
 #include "platform/clock/PlatformTimerService.h"
-#include "platform/clock/ThreadScheduling.h"
 #include "platform/win32/Win32Text.h"
 
 #include <windows.h>
@@ -66,13 +65,10 @@ int32_t Win32ProcessControl::priorityClass(PriorityHandle process)
 bool Win32ProcessControl::setPriorityClass(PriorityHandle process, int32_t priorityClass)
 {
     bool const set = SetPriorityClass(handleOf(process), DWORD(priorityClass)) != 0;
-    // The clock's timer threads follow the class, whether or not the system granted it.
-    if (priorityClass == kRealtimePriorityClass) {
-        m_clockTimers.setPriority(clocks::TimerPriority::RealTime);
-    } else {
-        m_clockTimers.setNormalScheduling(clocks::ThreadScheduling { SCHED_OTHER, THREAD_PRIORITY_NORMAL, 0 });
-        m_clockTimers.setPriority(clocks::TimerPriority::Normal);
-    }
+    // The clock's timer threads follow the class, whether or not the system granted it. Another
+    // class names no priority for them: they go back to exactly the one they had before the
+    // real-time class (a Win32 thread priority is not the class, unlike Linux's scheduling).
+    m_clockTimers.setPriority(priorityClass == kRealtimePriorityClass ? clocks::TimerPriority::RealTime : clocks::TimerPriority::Normal);
     return set;
 }
 

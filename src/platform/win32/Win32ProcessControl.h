@@ -4,9 +4,9 @@
 // the process (GetPriorityClass / SetPriorityClass; without the privilege Windows quietly gives
 // HIGH_PRIORITY_CLASS for REALTIME_PRIORITY_CLASS) and the priority of a thread (GetThreadPriority /
 // SetThreadPriority). The class is also passed to the clock's timer service, which raises its
-// timer threads under the real-time class and puts them back after it. Handles are the
-// pseudo-handles of GetCurrentProcess and GetCurrentThread, so a thread handle means the thread
-// that uses it.
+// timer threads under the real-time class and gives them back exactly the priority they had before
+// it under any other. Handles are the pseudo-handles of GetCurrentProcess and GetCurrentThread, so
+// a thread handle means the thread that uses it.
 //
 // Helper programs are started with CreateProcessW; a process id is its process handle, which
 // waitForProcess closes whether or not it ended in time.

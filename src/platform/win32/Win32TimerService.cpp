@@ -95,33 +95,31 @@ private:
 };
 
 // Applies the service's priority wish to the calling timer thread when it changes. A refusal
-// leaves the thread as it was and is not retried until the wish changes again. The priority the
-// thread started with is read at its first tick; Normal keeps it until the service names another.
+// leaves the thread as it was and is not retried until the wish changes again. Going to RealTime
+// first reads the priority the thread has, and Normal gives back exactly that until the service
+// names another: a thread that ran below or above normal returns there, not to normal.
 class ThreadSettings {
 public:
     void apply(TimerPriority priority, int normal)
     {
-        if (!m_started) {
-            m_started = true;
-            m_startedWith = GetThreadPriority(GetCurrentThread());
-            m_priority = TimerPriority::Normal;
-            m_normal = 0;
-        }
         if (priority == m_priority && (priority == TimerPriority::RealTime || normal == m_normal))
             return;
-        if (priority == TimerPriority::RealTime)
+        if (priority == TimerPriority::RealTime) {
+            if (m_priority != TimerPriority::RealTime)
+                m_before = GetThreadPriority(GetCurrentThread());
             SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-        else if (normal != 0)
+        } else if (normal != 0) {
             SetThreadPriority(GetCurrentThread(), normal - kNamedNormal);
-        else if (m_startedWith != THREAD_PRIORITY_ERROR_RETURN)
-            SetThreadPriority(GetCurrentThread(), m_startedWith);
+        } else if (m_before != THREAD_PRIORITY_ERROR_RETURN) {
+            SetThreadPriority(GetCurrentThread(), m_before);
+        }
         m_priority = priority;
         m_normal = normal;
     }
 
 private:
-    bool m_started { false };
-    int m_startedWith { THREAD_PRIORITY_NORMAL };
+    // The thread's own priority when it last went to RealTime.
+    int m_before { THREAD_PRIORITY_ERROR_RETURN };
     TimerPriority m_priority { TimerPriority::Normal };
     int m_normal { 0 };
 };

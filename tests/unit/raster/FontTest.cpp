@@ -1,6 +1,6 @@
 // Fonts: the cell-height sizing against numbers measured on the installed face, family matching and
 // its fallbacks, the warning when "Arial" has no metric-compatible face, and a font without a face,
-// which must draw nothing.
+// which must draw nothing; a face file in a folder whose name is not ASCII.
 #include "TestSurface.h"
 
 #include "platform/raster/Font.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sstream>
@@ -146,6 +147,7 @@ TEST(raster_SubstituteFace, ThreadsResolvingAtOnceWarnOnce)
     SubstituteFaceWarning warning { out };
     std::atomic<int> warned { 0 };
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&] { warned += warning.resolved("Arial", "DejaVu Sans", "DejaVuSans.ttf") ? 1 : 0; });
     for (auto& thread : threads)
@@ -195,6 +197,36 @@ TEST(raster_Font, FontWithoutFaceDrawsNothing)
     painter.setBackgroundMode(BackgroundMode::Opaque);
     EXPECT_EQ(painter.drawText("Hello world", { 0, 0, 100, 40 }, TextFormat::Center | TextFormat::WordBreak), 0);
     EXPECT_EQ(inkedPixels(*s), 0);
+}
+
+// Paths are UTF-8; Windows' narrow file calls would read them in the ANSI code page, which spells
+// none of these letters.
+TEST(raster_Font, FaceFileInAFolderWithANonAsciiNameOpensAndDraws)
+{
+    namespace fs = std::filesystem;
+    auto const original = Font::create("Arial", 20);
+    ASSERT_TRUE(original->hasFace());
+    std::string const source = original->fileName();
+    fs::path const folder = fs::temp_directory_path() / fs::path(u8"vantor Schrift \u00c4\u00e9 \u5b57\u4f53 \u03b5\u03bb");
+    fs::create_directories(folder);
+    fs::path const copy = folder / fs::path(u8"\u0444\u0430\u0439\u043b.ttf");
+    fs::copy_file(fs::path(std::u8string(source.begin(), source.end())), copy, fs::copy_options::overwrite_existing);
+    std::u8string const utf8 = copy.u8string();
+
+    auto const font = Font::createFromFile(std::string(utf8.begin(), utf8.end()), 20);
+    EXPECT_TRUE(font->hasFace());
+    EXPECT_EQ(font->familyName(), original->familyName());
+    auto drawn = [](Font const& face) {
+        auto s = rastertest::makeSurface(200, 40, kWhite);
+        Painter painter(*s);
+        painter.selectFont(&face);
+        painter.drawText("Hello", { 0, 0, 200, 40 }, TextFormat::Center);
+        return inkedPixels(*s);
+    };
+    EXPECT_GT(drawn(*font), 20);
+    EXPECT_EQ(drawn(*font), drawn(*original));
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 TEST(raster_Font, StockFontIsOneObjectFromEveryThreadAndDraws)

@@ -4,11 +4,13 @@
 #include "platform/win32/Win32ProcessControl.h"
 
 #include "fakes/FakeTimerService.h"
+#include "platform/win32/Win32TimerService.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <shellapi.h>
 #include <string>
@@ -122,6 +124,42 @@ TEST(RetracePriority, ThreadPriorityReadIsRestoredExactly)
         EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_BELOW_NORMAL);
     });
     window.join();
+}
+
+// A clock thread running below normal (here it put itself there) is back below normal after the
+// real-time class and the class restored: not raised to normal.
+TEST(RetracePriority, RestoredClassGivesTheClockThreadsBackTheirOwnPriority)
+{
+    struct Seen {
+        std::atomic<int> calls { 0 };
+        std::atomic<int> priority { THREAD_PRIORITY_ERROR_RETURN };
+    } seen;
+    auto const tick = [](void* user, clocks::TimerTick const&) {
+        auto& record = *static_cast<Seen*>(user);
+        if (record.calls.load() == 0)
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+        record.priority = GetThreadPriority(GetCurrentThread());
+        ++record.calls;
+    };
+    auto const priorityAfterTwoTicks = [&seen] {
+        int const from = seen.calls.load();
+        while (seen.calls.load() < from + 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return seen.priority.load();
+    };
+    clocks::Win32TimerService timers;
+    Win32ProcessControl processes { timers };
+    process::PriorityHandle const self = processes.currentProcess();
+    int32_t const saved = processes.priorityClass(self);
+    uint32_t const id = timers.setEvent(2.0, tick, &seen);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(priorityAfterTwoTicks(), THREAD_PRIORITY_BELOW_NORMAL);
+
+    processes.setPriorityClass(self, process::kRealtimePriorityClass);
+    EXPECT_EQ(priorityAfterTwoTicks(), THREAD_PRIORITY_HIGHEST);
+    processes.setPriorityClass(self, saved);
+    EXPECT_EQ(priorityAfterTwoTicks(), THREAD_PRIORITY_BELOW_NORMAL);
+    timers.killEvent(id);
 }
 
 }

@@ -1,8 +1,9 @@
 // WindowProbe: the end-to-end test's eyes inside Wine. It finds the program's main window and
-// answers one question per run on standard output: the client size, the status bar's text, the
-// text and caption of a message box the program shows, or the id of a command; it can also post a
-// command or close the window. It reads through the system's own messages (WM_GETTEXT is carried
+// answers one question per run on standard output: the client size, the frame a capture takes
+// (VisibleFrame), the status bar's text, the text and caption of a message box the program shows,
+// or the id of a command; it can also post a command or close the window. It reads through the system's own messages (WM_GETTEXT is carried
 // across processes), so it sees what a user's screen reader would.
+#include "platform/win32/VisibleFrame.h"
 #include "projector/Commands.h"
 #include "win32/MainWindow.h"
 
@@ -92,8 +93,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (question == "frame") {
-        RECT frame {};
-        GetWindowRect(window, &frame);
+        RECT const frame = win32::VisibleFrame(window);
         std::printf("%ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
         return 0;
     }
