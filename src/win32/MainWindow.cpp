@@ -476,8 +476,10 @@ void MainWindow::Perform(projector::Command const& command)
         m_ownMessageBoxes->show("The Display Check is not available on Windows yet.", "Vantor", message::Icon::Information);
         break;
     case projector::Tool::Pursuit:
+        // The pursuit view is the Linux window's so far; a shortcut that did nothing would look broken.
+        m_ownMessageBoxes->show("The Pursuit View is not available on Windows yet.", "Vantor", message::Icon::Information);
+        break;
     case projector::Tool::None:
-        // The pursuit view is the Linux window's; this window offers no such tool yet.
         break;
     }
 }
