@@ -100,12 +100,7 @@ ThreadTimerService::ThreadTimerService(TimerPriority priority, int64_t spinMargi
 
 ThreadTimerService::~ThreadTimerService()
 {
-    std::map<uint32_t, std::shared_ptr<Timer>> timers;
-    {
-        std::lock_guard lock { m_mutex };
-        timers.swap(m_timers);
-    }
-    for (auto& entry : timers)
+    for (auto& entry : m_table.takeAll())
         stopAndJoin(*entry.second);
 }
 
@@ -119,47 +114,21 @@ TimerService& PlatformTimerService() { return ThreadTimerService::instance(); }
 
 uint32_t ThreadTimerService::setEvent(double periodMs, TimerProc proc, void* user)
 {
-    if (!std::isfinite(periodMs) || !(periodMs > 0) || proc == nullptr)
-        return 0;
-    long double const periodNs = (long double)periodMs * 1'000'000.0L;
-    // A deadline must stay representable for far longer than any run: refuse periods of centuries.
-    if (periodNs > 1e18L)
+    std::optional<long double> const periodNs = AcceptedPeriodNs(periodMs, proc);
+    if (!periodNs)
         return 0;
 
     auto timer = std::make_shared<Timer>();
-    timer->periodNs = periodNs;
+    timer->periodNs = *periodNs;
     timer->proc = proc;
     timer->user = user;
-
-    std::lock_guard lock { m_mutex };
-    uint32_t id = m_lastId;
-    do {
-        ++id;
-    } while (id == 0 || m_timers.count(id) != 0);
-    m_lastId = id;
-    timer->id = id;
-    timer->startNs = MonotonicCounter::nowNs();
-    try {
-        timer->thread = std::thread(run, timer, this);
-    } catch (std::system_error const&) {
-        return 0; // no thread, no timer
-    }
-    m_timers.emplace(id, std::move(timer));
-    return id;
+    return m_table.add(std::move(timer), [this](std::shared_ptr<Timer> const& added) { added->thread = std::thread(run, added, this); });
 }
 
 void ThreadTimerService::killEvent(uint32_t id)
 {
-    std::shared_ptr<Timer> timer;
-    {
-        std::lock_guard lock { m_mutex };
-        auto found = m_timers.find(id);
-        if (found == m_timers.end())
-            return;
-        timer = std::move(found->second);
-        m_timers.erase(found);
-    }
-    stopAndJoin(*timer);
+    if (std::shared_ptr<Timer> const timer = m_table.take(id))
+        stopAndJoin(*timer);
 }
 
 void ThreadTimerService::stopAndJoin(Timer& timer)
@@ -188,11 +157,7 @@ void ThreadTimerService::setPriority(TimerPriority priority) { m_priority = prio
 
 void ThreadTimerService::setNormalScheduling(ThreadScheduling const& scheduling) { m_normal = pack(scheduling); }
 
-std::size_t ThreadTimerService::running() const
-{
-    std::lock_guard lock { m_mutex };
-    return m_timers.size();
-}
+std::size_t ThreadTimerService::running() const { return m_table.size(); }
 
 void ThreadTimerService::run(std::shared_ptr<Timer> timer, ThreadTimerService* service)
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/clock/TimerService.h"
+#include "platform/clock/TimerTable.h"
 
 #include <atomic>
 #include <map>
@@ -51,9 +52,7 @@ private:
     // The scheduling Normal stands for, packed (see ThreadTimerService.cpp); 0 while none is named.
     std::atomic<uint64_t> m_normal { 0 };
 
-    mutable std::mutex m_mutex; // guards the table and the id counter, never held while a timer runs its proc
-    std::map<uint32_t, std::shared_ptr<Timer>> m_timers;
-    uint32_t m_lastId { 0 };
+    TimerTable<Timer> m_table;
 };
 
 }

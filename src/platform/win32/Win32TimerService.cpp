@@ -134,12 +134,7 @@ Win32TimerService::Win32TimerService(TimerPriority priority, int64_t spinMarginN
 
 Win32TimerService::~Win32TimerService()
 {
-    std::map<uint32_t, std::shared_ptr<Timer>> timers;
-    {
-        std::lock_guard lock { m_mutex };
-        timers.swap(m_timers);
-    }
-    for (auto& entry : timers)
+    for (auto& entry : m_table.takeAll())
         stopAndJoin(*entry.second);
     std::lock_guard lock { m_resolutionMutex };
     if (m_resolutionUsers > 0)
@@ -168,50 +163,24 @@ bool Win32TimerService::highResolutionTimers()
 
 uint32_t Win32TimerService::setEvent(double periodMs, TimerProc proc, void* user)
 {
-    if (!std::isfinite(periodMs) || !(periodMs > 0) || proc == nullptr)
-        return 0;
-    long double const periodNs = (long double)periodMs * 1'000'000.0L;
-    // A deadline must stay representable for far longer than any run: refuse periods of centuries.
-    if (periodNs > 1e18L)
+    std::optional<long double> const periodNs = AcceptedPeriodNs(periodMs, proc);
+    if (!periodNs)
         return 0;
 
     auto timer = std::make_shared<Timer>();
-    timer->periodNs = periodNs;
+    timer->periodNs = *periodNs;
     timer->proc = proc;
     timer->user = user;
     timer->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!timer->stopEvent)
         return 0;
-
-    std::lock_guard lock { m_mutex };
-    uint32_t id = m_lastId;
-    do {
-        ++id;
-    } while (id == 0 || m_timers.count(id) != 0);
-    m_lastId = id;
-    timer->id = id;
-    timer->startNs = MonotonicCounter::nowNs();
-    try {
-        timer->thread = std::thread(run, timer, this);
-    } catch (std::system_error const&) {
-        return 0; // no thread, no timer
-    }
-    m_timers.emplace(id, std::move(timer));
-    return id;
+    return m_table.add(std::move(timer), [this](std::shared_ptr<Timer> const& added) { added->thread = std::thread(run, added, this); });
 }
 
 void Win32TimerService::killEvent(uint32_t id)
 {
-    std::shared_ptr<Timer> timer;
-    {
-        std::lock_guard lock { m_mutex };
-        auto found = m_timers.find(id);
-        if (found == m_timers.end())
-            return;
-        timer = std::move(found->second);
-        m_timers.erase(found);
-    }
-    stopAndJoin(*timer);
+    if (std::shared_ptr<Timer> const timer = m_table.take(id))
+        stopAndJoin(*timer);
 }
 
 void Win32TimerService::stopAndJoin(Timer& timer)
@@ -242,11 +211,7 @@ void Win32TimerService::setPriority(TimerPriority priority) { m_priority = prior
 
 void Win32TimerService::setNormalScheduling(ThreadScheduling const& scheduling) { m_normal = kNamedNormal + scheduling.priority; }
 
-std::size_t Win32TimerService::running() const
-{
-    std::lock_guard lock { m_mutex };
-    return m_timers.size();
-}
+std::size_t Win32TimerService::running() const { return m_table.size(); }
 
 void Win32TimerService::run(std::shared_ptr<Timer> timer, Win32TimerService* service)
 {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/clock/TimerService.h"
+#include "platform/clock/TimerTable.h"
 
 #include <atomic>
 #include <map>
@@ -61,9 +62,7 @@ private:
     std::mutex m_resolutionMutex; // guards the count and the timeBeginPeriod call it makes
     int m_resolutionUsers { 0 };
 
-    mutable std::mutex m_mutex; // guards the table and the id counter, never held while a timer runs its proc
-    std::map<uint32_t, std::shared_ptr<Timer>> m_timers;
-    uint32_t m_lastId { 0 };
+    TimerTable<Timer> m_table;
 };
 
 }
