@@ -1,7 +1,10 @@
 // The Display Check's planes-per-blank counts of the real main window in retrace mode on Xvfb, with
 // the X11 presenter and retrace device on the drawing area's window as in the program:
-// a plane withheld on purpose shows as exactly one blank with no new plane, at the blank it was
-// meant for, in the counts and in the list of misses.
+// - a plane withheld on purpose shows as exactly one blank with no new plane, at the blank it was
+//   meant for, in the counts and in the list of misses;
+// - the counts agree, blank for blank, with what a second X client sees: a connection of the test's
+//   own that selects CompleteNotify on the drawing window and counts the planes each blank got from
+//   the server's own reports, without any of the program's bookkeeping.
 #include "WithholdingPresenter.h"
 #include "app/QtDisplayFacts.h"
 #include "app/TMainForm.h"
@@ -27,8 +30,81 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <xcb/present.h>
+#include <xcb/xcb.h>
 
 namespace {
+
+// The outside observer: the planes presented to `window` by anyone, by the blank (MSC) the server
+// said each completed at (a skipped plane counts at the blank it was skipped for).
+class PlaneObserver {
+public:
+    explicit PlaneObserver(uint32_t window)
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_query_extension_reply_t const* present = xcb_get_extension_data(m_connection, &xcb_present_id);
+        if (!present || !present->present)
+            return;
+        std::free(xcb_present_query_version_reply(m_connection, xcb_present_query_version(m_connection, 1, 2), nullptr));
+        uint32_t const eventId = xcb_generate_id(m_connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_present_select_input_checked(m_connection, eventId, window, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY));
+        if (error) {
+            std::free(error);
+            return;
+        }
+        m_events = xcb_register_for_special_xge(m_connection, &xcb_present_id, eventId, nullptr);
+    }
+    ~PlaneObserver()
+    {
+        if (m_events)
+            xcb_unregister_for_special_event(m_connection, m_events);
+        xcb_disconnect(m_connection);
+    }
+    PlaneObserver(PlaneObserver const&) = delete;
+    PlaneObserver& operator=(PlaneObserver const&) = delete;
+
+    bool watching() const { return m_events != nullptr; }
+
+    // Takes in every report the server has sent so far; with `roundTrip`, every report of what it
+    // did before this call.
+    void drain(bool roundTrip = false)
+    {
+        if (roundTrip)
+            std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_connection, m_events)) {
+            auto const* complete = reinterpret_cast<xcb_present_complete_notify_event_t const*>(event);
+            // The blank watch's and the retrace device's NotifyMSC requests on the same window
+            // complete here too; only presented pixmaps are planes.
+            if (complete->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY && complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP)
+                ++m_planesAt[complete->msc];
+            std::free(event);
+        }
+    }
+
+    // Every blank from the first that got a plane up to the last that got one, which is still open
+    // (a later plane may yet join it).
+    present::PlaneCounts counts() const
+    {
+        present::PlaneCounts counts;
+        if (m_planesAt.empty())
+            return counts;
+        for (uint64_t msc = m_planesAt.begin()->first; msc < m_planesAt.rbegin()->first; ++msc) {
+            auto const found = m_planesAt.find(msc);
+            int const planes = found == m_planesAt.end() ? 0 : found->second;
+            (planes == 0 ? counts.none : planes == 1 ? counts.one : counts.more) += 1;
+        }
+        return counts;
+    }
+
+private:
+    xcb_connection_t* m_connection { nullptr };
+    xcb_special_event* m_events { nullptr };
+    std::map<uint64_t, int> m_planesAt;
+};
 
 QString describe(present::PlaneCounts const& c) { return QStringLiteral("none %1, one %2, more %3").arg(c.none).arg(c.one).arg(c.more); }
 
@@ -39,10 +115,18 @@ class RetraceCountsScreenTest : public QObject {
 private slots:
     void initTestCase();
     void aWithheldPlaneIsExactlyOneMiss();
+    void countsMatchAnOutsideObserverBlankForBlank();
     void cleanupTestCase();
 
 private:
-    void waitWatching(int ms) { QTest::qWait(ms); }
+    // Waits `ms` with the event loop running, taking in the observer's reports meanwhile.
+    void waitWatching(int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 20) {
+            QTest::qWait(20);
+            m_observer->drain();
+        }
+    }
     present::PlaneCounts counts() const { return m_presenter->planeCounts().value_or(present::PlaneCounts {}); }
 
     QTemporaryDir m_folder;
@@ -53,6 +137,7 @@ private:
     uint32_t m_window { 0 };
     present::WithholdingPresenter* m_presenter { nullptr };
     std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<PlaneObserver> m_observer;
 };
 
 void RetraceCountsScreenTest::initTestCase()
@@ -99,6 +184,10 @@ void RetraceCountsScreenTest::initTestCase()
     QVERIFY(m_form->Projector().Running());
     QCOMPARE(m_form->Projector().Retrace().State(), projector::RetraceState::Absent);
 
+    // The observer watches before the first plane goes for a blank, so it sees every one the
+    // presenter counts.
+    m_observer = std::make_unique<PlaneObserver>(m_window);
+    QVERIFY(m_observer->watching());
     m_process.existingFiles.insert(kRetraceToolName);
     m_form->Projector().FindRetraceTool();
     m_form->Projector().Install(projector::InstallKind::Chosen);
@@ -146,7 +235,34 @@ void RetraceCountsScreenTest::aWithheldPlaneIsExactlyOneMiss()
     QFAIL("every attempt lost another blank beside the withheld one");
 }
 
-void RetraceCountsScreenTest::cleanupTestCase() { m_form.reset(); }
+// Over a few seconds of retrace mode, the planes-per-blank line of the window against the
+// observer's count, to the blank. The clock is stopped and every plane has completed before both
+// are read, so neither is ahead of the other.
+void RetraceCountsScreenTest::countsMatchAnOutsideObserverBlankForBlank()
+{
+    DisplayCheckWindow& check = *m_form->DisplayCheck;
+    waitWatching(4000);
+    m_form->Projector().Stop();
+    QTest::qWait(50);
+    QVERIFY(m_presenter->finish());
+    m_observer->drain(true);
+    check.Refresh();
+    present::PlaneCounts const program = counts();
+    present::PlaneCounts const observed = m_observer->counts();
+    std::printf("program: %s | observer: %s\n", qPrintable(describe(program)), qPrintable(describe(observed)));
+    QVERIFY2(program.one >= 4 * 60, "a few seconds of blanks were counted");
+    QCOMPARE(program.none, observed.none);
+    QCOMPARE(program.one, observed.one);
+    QCOMPARE(program.more, observed.more);
+    QCOMPARE(check.lblPlanes->text(), QString::fromStdString(projector::DisplayCheck::PlanesLine(observed)));
+    QVERIFY(m_boxes.shown.empty());
+}
+
+void RetraceCountsScreenTest::cleanupTestCase()
+{
+    m_form.reset();
+    m_observer.reset();
+}
 
 QTEST_MAIN(RetraceCountsScreenTest)
 #include "RetraceCountsScreenTest.moc"
