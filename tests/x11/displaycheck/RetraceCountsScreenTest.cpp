@@ -199,8 +199,8 @@ void RetraceCountsScreenTest::initTestCase()
 }
 
 // A run of this machine may itself lose a blank now and then (a server or machine stall); such an
-// attempt shows another miss beside the withheld one and is repeated. The withheld blank itself must
-// be in the list every time: only the count is excused.
+// attempt shows another miss beside the withheld one (in the counts, or joined to it in the list)
+// and is repeated. The withheld blank itself must be among the misses every time.
 void RetraceCountsScreenTest::aWithheldPlaneIsExactlyOneMiss()
 {
     DisplayCheckWindow& check = *m_form->DisplayCheck;
@@ -212,21 +212,26 @@ void RetraceCountsScreenTest::aWithheldPlaneIsExactlyOneMiss()
         m_presenter->withholdNext();
         QTRY_VERIFY_WITH_TIMEOUT(m_presenter->withheldMsc() != 0, 1000);
         uint64_t const withheld = m_presenter->withheldMsc();
-        QVERIFY2(withheld != ~uint64_t(0), "the withheld plane followed a wait for the blank");
         waitWatching(300); // the blanks after it complete and close it
         check.Refresh();
         present::PlaneCounts const after = counts();
         std::deque<std::string> const& misses = check.Check().LastMisses();
-        std::string const expected = "MSC " + std::to_string(withheld) + ": no new plane";
-        QVERIFY2(std::find(misses.begin(), misses.end(), expected) != misses.end(),
-            qPrintable(
-                QStringLiteral("%1 not among the latest misses: %2").arg(QString::fromStdString(expected), check.lblMisses->text())));
         present::PlaneCounts const added { after.none - before.none, after.one - before.one, after.more - before.more };
         std::printf("attempt %d: withheld MSC %llu, counts added: %s | %s\n", attempt, (unsigned long long)withheld,
             qPrintable(describe(added)), qPrintable(check.lblMisses->text()));
-        if (added.none == 1 && added.more == 0) {
+        if (withheld == present::WithholdingPresenter::kUnknownBlank)
+            continue; // the tick's wait failed: the blank the plane was meant for is not known
+        std::string const alone = "MSC " + std::to_string(withheld) + ": no new plane";
+        bool const listedAlone = std::find(misses.begin(), misses.end(), alone) != misses.end();
+        auto const inRange = [withheld](std::string const& miss) {
+            unsigned long long first = 0, last = 0;
+            return std::sscanf(miss.c_str(), "MSC %llu-%llu: no new plane", &first, &last) == 2 && first <= withheld && withheld <= last;
+        };
+        QVERIFY2(listedAlone || std::any_of(misses.begin(), misses.end(), inRange),
+            qPrintable(QStringLiteral("MSC %1 is not among the latest misses: %2").arg(withheld).arg(check.lblMisses->text())));
+        if (listedAlone && added.none == 1 && added.more == 0) {
             QCOMPARE(misses.size(), std::min(missesBefore + 1, projector::DisplayCheck::kKeptMisses));
-            QCOMPARE(misses.back(), expected);
+            QCOMPARE(misses.back(), alone);
             QVERIFY(check.lblPlanes->text().contains(QStringLiteral("%1 with none").arg(after.none)));
             return;
         }

@@ -7,8 +7,10 @@
 // meet only in atomics.
 #pragma once
 
+#include "platform/clock/MonotonicCounter.h"
 #include "platform/present/BlankSource.h"
 #include "platform/present/Presenter.h"
+#include "platform/x11/X11PresentQueue.h"
 
 #include <atomic>
 #include <memory>
@@ -25,7 +27,9 @@ public:
     }
 
     void setBlankSource(BlankSource const* blanks) { m_blanks.store(blanks, std::memory_order_release); }
-    // Drops the next plane; withheldMsc() says for which blank once it is dropped (0 until then).
+    // Drops the next plane; withheldMsc() says for which blank once it is dropped (0 until then,
+    // kUnknownBlank when no wait for the blank had just returned before it).
+    static constexpr uint64_t kUnknownBlank = ~uint64_t(0);
     void withholdNext()
     {
         m_withheldMsc.store(0, std::memory_order_relaxed);
@@ -40,8 +44,12 @@ public:
     {
         if (m_withhold.exchange(false, std::memory_order_acq_rel)) {
             BlankSource const* blanks = m_blanks.load(std::memory_order_acquire);
-            uint64_t const waited = blanks ? blanks->lastWaitedBlank().msc : 0;
-            m_withheldMsc.store(waited != 0 ? waited + 1 : ~uint64_t(0), std::memory_order_release);
+            WaitedBlank const waited = blanks ? blanks->lastWaitedBlank() : WaitedBlank {};
+            // The plane follows the wait that returned just before it, as the X11 presenter takes
+            // it; after a wait that failed, the blank it was meant for is not known.
+            int64_t const sinceNs = clocks::MonotonicCounter::nowNs() - waited.returnedNs;
+            bool const fresh = waited.msc != 0 && sinceNs >= 0 && sinceNs <= X11PresentQueue::kLongestWaitNs;
+            m_withheldMsc.store(fresh ? waited.msc + 1 : kUnknownBlank, std::memory_order_release);
             return true;
         }
         return m_inner->present(image, mask, x, y);
