@@ -35,14 +35,25 @@
 //                                 one_plane_pct can only come close to it
 //   steal_ms                      processor time the hypervisor took from this machine during the
 //                                 run (all processors, from /proc/stat)
+//   display_check                 1 with --display-check: what the Display Check adds to retrace
+//                                 mode ran beside it. A blank watch (X11BlankWatch, its own
+//                                 connection and thread) keeps NotifyMSC requests ahead on the
+//                                 bench's window, and the main thread, every 250 ms as the window
+//                                 does, takes its blanks and the presenter's plane log and fits the
+//                                 rate (projector::DisplayCheck). check_hz / check_blanks: that fit
+//                                 at the end, and the blanks it was made from
 //
-// Usage: korale_vblankbench [--vblanks N]   (run under Xvfb: xvfb-run -s "-fakescreenfps 144")
+// Usage: korale_vblankbench [--vblanks N] [--display-check]
+//        (run under Xvfb: xvfb-run -s "-fakescreenfps 144"; alternate the two forms in one Xvfb to
+//        compare them)
 // With VBLANK_DEBUG set, every break in the sequence of completed blanks is listed on stderr.
 #include "platform/clock/MonotonicCounter.h"
 #include "platform/clock/ThreadTimerService.h"
 #include "platform/message/StderrMessageBoxes.h"
+#include "platform/x11/X11BlankWatch.h"
 #include "platform/x11/X11Presenter.h"
 #include "platform/x11/X11RetraceDevice.h"
+#include "projector/DisplayCheck.h"
 #include "render/CDlpCanvas.h"
 #include "support/BlankRateFit.h"
 #include "support/MachineTimes.h"
@@ -133,11 +144,14 @@ int64_t witnessOffset(
 int main(int argc, char** argv)
 {
     uint64_t vblanks = 1000;
+    bool withCheck = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--vblanks") == 0 && i + 1 < argc) {
             vblanks = std::strtoull(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--display-check") == 0) {
+            withCheck = true;
         } else {
-            std::fprintf(stderr, "usage: korale_vblankbench [--vblanks N]\n");
+            std::fprintf(stderr, "usage: korale_vblankbench [--vblanks N] [--display-check]\n");
             return 2;
         }
     }
@@ -209,6 +223,31 @@ int main(int argc, char** argv)
     canvas.SetClockHz(hz);
     canvas.RetraceHandle = handle;
 
+    // The Display Check's share, when asked for: its blank watch on the same window, and its
+    // refreshes on this thread while the clock runs.
+    std::unique_ptr<display::X11BlankWatch> blankWatch;
+    projector::DisplayCheck check { display::ServerFacts {} };
+    std::vector<display::BlankStamp> takenBlanks;
+    std::vector<present::PlaneLog::Entry> takenPlanes;
+    uint64_t planeCursor = 0;
+    if (withCheck) {
+        blankWatch = display::X11BlankWatch::Start(window);
+        if (!blankWatch || !blankWatch->Watching()) {
+            std::fprintf(stderr, "korale_vblankbench: the blank watch cannot start on the window\n");
+            return 1;
+        }
+    }
+    auto refreshCheck = [&] {
+        if (!blankWatch)
+            return;
+        takenBlanks.clear();
+        blankWatch->TakeBlanks(takenBlanks);
+        check.Add(takenBlanks);
+        takenPlanes.clear();
+        presenter->planeLog()->ReadSince(planeCursor, takenPlanes);
+        check.AddPlanes(takenPlanes);
+    };
+
     // The witnesses watch from before the first tick to after the last plane.
     auto serverWitness = benchsupport::ServerWitness::start();
     if (!serverWitness) {
@@ -237,9 +276,14 @@ int main(int argc, char** argv)
     auto const limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(double(vblanks) / hz * 1.5 + 2.0);
     // One tick per blank: enough ticks mean enough blanks (the completions themselves are the
     // clock thread's until it has stopped).
-    while (log.count.load(std::memory_order_acquire) < vblanks + 8 && std::chrono::steady_clock::now() < limit)
+    for (int round = 1; log.count.load(std::memory_order_acquire) < vblanks + 8 && std::chrono::steady_clock::now() < limit; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (round % 5 == 0)
+            refreshCheck();
+    }
     clock.Stop();
+    refreshCheck();
+    blankWatch.reset();
     presenter->finish();
     // Let the witness's requests for the blanks looked at all come back.
     std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs * (benchsupport::ServerWitness::kOutstanding + 2))));
@@ -357,6 +401,10 @@ int main(int argc, char** argv)
         pct(oneOutsideBoth, outsideBoth), (unsigned long long)ownViewBlanks, pct(oneOutsideOwn, outsideOwn),
         (unsigned long long)clock.TickCount(), (unsigned long long)clock.SkippedTicks(), pct(nextBlankWaits, ticks > 1 ? ticks - 1 : 0),
         stolen);
+    std::printf(" display_check=%d", withCheck ? 1 : 0);
+    if (withCheck)
+        std::printf(" check_hz=%.4f check_blanks=%zu", check.Fit().Verdict() == timing::FitVerdict::Rate ? check.Fit().Hz() : 0.0,
+            check.Blanks().size());
     // Blanks the server witness never answered for cannot be stalls; say how many there were.
     if (unwitnessed)
         std::printf(" unwitnessed_blanks=%llu", (unsigned long long)unwitnessed);

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,8 +64,8 @@ DisplayCheckWindow::DisplayCheckWindow(Source source, QWidget* mainWindow)
     m_source.projector->AddObserver(this);
 
     AskSavePath = [this] {
-        return QFileDialog::getSaveFileName(
-            this, QStringLiteral("Save Blank Intervals"), QStringLiteral("blanks.csv"), QStringLiteral("CSV files (*.csv)"));
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Blank Intervals (the plot goes beside them as .png)"),
+            QStringLiteral("blanks.csv"), QStringLiteral("CSV files (*.csv)"));
     };
     ShowLines();
 }
@@ -166,20 +167,43 @@ void DisplayCheckWindow::btnSaveClick()
         SaveTo(path);
 }
 
+QString DisplayCheckWindow::PlotPath(QString const& csvPath)
+{
+    QString const suffix = QStringLiteral(".csv");
+    if (csvPath.endsWith(suffix, Qt::CaseInsensitive))
+        return csvPath.chopped(suffix.size()) + QStringLiteral(".png");
+    return csvPath + QStringLiteral(".png");
+}
+
 bool DisplayCheckWindow::SaveTo(QString const& path)
 {
-    // Written beside the target and renamed into place, so a failed save leaves no half a file.
+    // Each file is written beside its target and renamed into place, so a failed save leaves no
+    // half a file.
     QSaveFile file(path);
     std::string const csv = m_check.Csv();
-    bool const saved = file.open(QIODevice::WriteOnly) && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit();
-    if (!saved) {
-        QString text = QStringLiteral("The blank intervals could not be written to %1.").arg(path);
-        if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty())
-            text += QStringLiteral(" ") + file.errorString();
-        if (m_source.messageBoxes)
-            m_source.messageBoxes->show(text.toStdString(), kCaption);
-        else
-            QMessageBox::warning(this, QString::fromLatin1(kCaption), text);
+    if (!(file.open(QIODevice::WriteOnly) && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit())) {
+        SayNotWritten(QStringLiteral("The blank intervals"), path, file);
+        return false;
     }
-    return saved;
+    // The plot at the size it has on screen, drawn afresh from what it shows now.
+    QImage plot(plotIntervals->size(), QImage::Format_RGB32);
+    plotIntervals->render(&plot);
+    QString const plotPath = PlotPath(path);
+    QSaveFile plotFile(plotPath);
+    if (!(plotFile.open(QIODevice::WriteOnly) && plot.save(&plotFile, "PNG") && plotFile.commit())) {
+        SayNotWritten(QStringLiteral("The plot"), plotPath, plotFile);
+        return false;
+    }
+    return true;
+}
+
+void DisplayCheckWindow::SayNotWritten(QString const& what, QString const& path, QFileDevice const& file)
+{
+    QString text = QStringLiteral("%1 could not be written to %2.").arg(what, path);
+    if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty())
+        text += QStringLiteral(" ") + file.errorString();
+    if (m_source.messageBoxes)
+        m_source.messageBoxes->show(text.toStdString(), kCaption);
+    else
+        QMessageBox::warning(this, QString::fromLatin1(kCaption), text);
 }

@@ -4,7 +4,8 @@
 // planes each blank got in retrace mode, with a live plot and a histogram of the intervals between
 // those planes and the latest blanks that got none or more than one, and what kind of display
 // server gives these blanks. "Use measured rate" sets the clock to the
-// measured rate in fine steps; Save writes the blank intervals as CSV.
+// measured rate in fine steps; Save writes the blank intervals as CSV and, beside it under the same
+// name with .png, the plot as it is shown.
 //
 // It owns the blank watch it reads (platform/display/BlankWatch.h), which gathers the blanks on a
 // thread and a connection of its own: the window only takes what was gathered, a few times a
@@ -23,6 +24,7 @@
 #include <vector>
 
 class IntervalPlot;
+class QFileDevice;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -53,8 +55,12 @@ public:
 
     // Takes the blanks gathered since the last time, fits again and shows the lines.
     void Refresh();
-    // Writes the intervals as CSV; reports a failure in a message box and returns false.
+    // Writes the intervals as CSV to `path` and the plot as PNG to PlotPath(path); reports a
+    // failure in a message box and returns false.
     bool SaveTo(QString const& path);
+    // Where the plot goes beside the CSV: its name with .png for a .csv suffix (any case), else
+    // with .png added, so "blanks.csv" gives "blanks.png" and "blanks" "blanks.png".
+    static QString PlotPath(QString const& csvPath);
 
     projector::DisplayCheck const& Check() const { return m_check; }
 
@@ -81,6 +87,7 @@ private:
     void ProjectorChanged(projector::Change change) override;
     void BuildControls();
     void ShowLines();
+    void SayNotWritten(QString const& what, QString const& path, QFileDevice const& file);
 
     Source m_source;
     projector::DisplayCheck m_check;

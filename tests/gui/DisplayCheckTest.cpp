@@ -1,13 +1,15 @@
 // The display check as the main window drives it: Ctrl+D and the menu item after the pursuit view
 // open one non-modal window; it shows what the blanks it is handed measure against what the display
 // reports, its button sets the clock to the measured rate in fine steps, and Save writes the
-// intervals (or says why it could not).
+// intervals and, beside them, the plot (or says why it could not).
 #include "MainFormHarness.h"
 #include "tools/DisplayCheckWindow.h"
 #include "tools/IntervalPlot.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -44,7 +46,7 @@ class DisplayCheckTest : public QObject {
 private slots:
     void ctrlDOpensOneNonModalWindowAfterThePursuitView();
     void showsTheMeasuredRateAgainstTheReportedOnesAndSetsTheClock();
-    void saveWritesTheIntervalsOrSaysWhyNot();
+    void saveWritesTheIntervalsAndThePlotOrSaysWhyNot();
 };
 
 void DisplayCheckTest::ctrlDOpensOneNonModalWindowAfterThePursuitView()
@@ -130,7 +132,7 @@ void DisplayCheckTest::showsTheMeasuredRateAgainstTheReportedOnesAndSetsTheClock
     QCOMPARE(fresh.lblServer->text(), QStringLiteral("Server: Unknown display server"));
 }
 
-void DisplayCheckTest::saveWritesTheIntervalsOrSaysWhyNot()
+void DisplayCheckTest::saveWritesTheIntervalsAndThePlotOrSaysWhyNot()
 {
     MainFormHarness h;
     DisplayCheckWindow& window = openWithShortcut(h);
@@ -146,7 +148,24 @@ void DisplayCheckTest::saveWritesTheIntervalsOrSaysWhyNot()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("msc,ust_us,interval_us,blanks\n101,1016667,16667,1\n103,1050000,33333,2\n"));
+    // The plot, as large as it is in the window, under the CSV's name with .png.
+    QImage const plot(folder.filePath(QStringLiteral("blanks.png")));
+    QVERIFY(!plot.isNull());
+    QCOMPARE(plot.size(), window.plotIntervals->size());
     QVERIFY(h.boxes.shown.empty());
+    for (auto const& [chosen, plotName] : { std::pair { "run.CSV", "run.png" }, { "run.1", "run.1.png" }, { "csv", "csv.png" } })
+        QCOMPARE(DisplayCheckWindow::PlotPath(QString::fromLatin1(chosen)), QString::fromLatin1(plotName));
+
+    // The CSV is written but the plot's place is taken by a folder: that is said, with the plot's path.
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("taken.png")));
+    window.AskSavePath = [&] { return folder.filePath(QStringLiteral("taken.csv")); };
+    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("taken.csv"))));
+    QCOMPARE(h.boxes.shown.size(), size_t(1));
+    QString const said = QString::fromStdString(h.boxes.shown.front().text);
+    QVERIFY2(said.startsWith(QStringLiteral("The plot could not be written to %1.").arg(folder.filePath(QStringLiteral("taken.png")))),
+        qPrintable(said));
+    h.boxes.shown.clear();
 
     window.AskSavePath = [&] { return folder.filePath(QStringLiteral("no/such/folder/blanks.csv")); };
     QTest::mouseClick(window.btnSave, Qt::LeftButton);
