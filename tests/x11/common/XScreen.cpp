@@ -31,6 +31,17 @@ XScreen::XScreen()
 
 XScreen::~XScreen() { xcb_disconnect(m_connection); }
 
+xcb_window_t XScreen::mapWindow(int x, int y, int width, int height)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    xcb_window_t const window = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height),
+        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(m_connection, window);
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return window;
+}
+
 xcb_atom_t XScreen::atom(char const* name)
 {
     auto reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);

@@ -38,6 +38,10 @@ public:
     bool ok() const { return !xcb_connection_has_error(m_connection); }
     xcb_window_t root() const { return m_root; }
 
+    // A plain window of the test's own on the root, mapped, and known to the server when this
+    // returns (a round trip), for tests that watch or probe a window rather than the program's.
+    xcb_window_t mapWindow(int x, int y, int width, int height);
+
     xcb_atom_t atom(char const* name);
 
     // A property of the window, as its bytes; empty when it has none.

@@ -72,7 +72,8 @@ void DisplayCheckScreenTest::showsTheFakeBlanksRateAfterFiveSeconds()
     double const measured = check.Check().Fit().Hz();
     QVERIFY2(std::abs(measured - fakeHz) <= fakeHz * 0.001, qPrintable(check.lblMeasured->text()));
     // The line shows the fitted figure (a rate a hair under the fake one, 59.99..., is as right as one over it).
-    QVERIFY2(check.lblMeasured->text().startsWith(QStringLiteral("Measured: %1 Hz").arg(measured, 0, 'f', 4)), qPrintable(check.lblMeasured->text()));
+    QVERIFY2(check.lblMeasured->text().startsWith(QStringLiteral("Measured: %1 Hz").arg(measured, 0, 'f', 4)),
+        qPrintable(check.lblMeasured->text()));
     QCOMPARE(check.Check().Kind(), display::ServerKind::FakeBlank);
     QVERIFY(check.lblClock->text().startsWith(QStringLiteral("Clock's VSync rate: 60 Hz, measured ")));
     // The clock ran on through the check.

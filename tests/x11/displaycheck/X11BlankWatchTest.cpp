@@ -8,6 +8,8 @@
 #include "timing/RefreshFit.h"
 #include "timing/RetraceDriver.h"
 
+#include "XScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,14 +31,9 @@ double fakeRefreshHz()
 
 TEST(X11BlankWatch, FollowsTheBlanksBesideTheRetraceDevicesWaitsOnTheSameWindow)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(connection)) << "needs an X server (run under xvfb-run)";
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_window_t const window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-        screen->root_visual, 0, nullptr);
-    xcb_map_window(connection, window);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    x11test::XScreen screen;
+    ASSERT_TRUE(screen.ok()) << "needs an X server (run under xvfb-run)";
+    xcb_window_t const window = screen.mapWindow(0, 0, 200, 100);
 
     char pattern[] = "/tmp/blank-watch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -65,7 +62,6 @@ TEST(X11BlankWatch, FollowsTheBlanksBesideTheRetraceDevicesWaitsOnTheSameWindow)
     watch->TakeBlanks(blanks);
     CloseRetraceDriver(device, handle);
     fs::remove_all(folder);
-    xcb_disconnect(connection);
 
     double const hz = fakeRefreshHz();
     EXPECT_GE(double(blanks.size()), 2 * hz * 0.8) << "the watch kept up with the blanks";
