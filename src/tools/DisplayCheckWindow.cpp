@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
@@ -93,6 +94,7 @@ void DisplayCheckWindow::BuildControls()
     layout->addWidget(plotIntervals);
     lblMisses = label("lblMisses");
     lblMisses->setWordWrap(true);
+    lblMisses->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblServer = label("lblServer");
     lblMeaning = label("lblMeaning");
     lblMeaning->setWordWrap(true);
@@ -132,6 +134,21 @@ void DisplayCheckWindow::Refresh()
     ShowLines();
 }
 
+// A window does not follow its wrapped labels' heights by itself, so ten misses would run over the
+// lines below: the label's minimum grows with what it has to show at its width, here and whenever
+// the window is resized (never shrinking, so the window does not jump as misses come and go).
+void DisplayCheckWindow::FitMisses()
+{
+    if (int const needed = lblMisses->heightForWidth(lblMisses->width()); needed > lblMisses->minimumHeight())
+        lblMisses->setMinimumHeight(needed);
+}
+
+void DisplayCheckWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitMisses();
+}
+
 void DisplayCheckWindow::ShowLines()
 {
     if (m_source.watch->Watching())
@@ -146,6 +163,7 @@ void DisplayCheckWindow::ShowLines()
     for (std::string const& miss : m_check.LastMisses())
         misses += QStringLiteral(" ") + QString::fromStdString(miss) + QStringLiteral(";");
     lblMisses->setText(m_check.LastMisses().empty() ? QStringLiteral("Latest misses: none") : misses.chopped(1));
+    FitMisses();
     double const periodMs = m_check.Fit().Verdict() == timing::FitVerdict::Rate ? 1000.0 / m_check.Fit().Hz() : 0.0;
     plotIntervals->Show(m_check.PlaneIntervalsMs(), periodMs);
     lblServer->setText(QString::fromStdString(m_check.ServerLine()));

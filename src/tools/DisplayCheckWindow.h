@@ -83,10 +83,14 @@ public slots:
     void btnUseRateClick();
     void btnSaveClick();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ProjectorChanged(projector::Change change) override;
     void BuildControls();
     void ShowLines();
+    void FitMisses();
     void SayNotWritten(QString const& what, QString const& path, QFileDevice const& file);
 
     Source m_source;

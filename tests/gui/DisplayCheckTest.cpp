@@ -108,6 +108,19 @@ void DisplayCheckTest::showsTheMeasuredRateAgainstTheReportedOnesAndSetsTheClock
         h.presenter->planes().Append(msc, 9'000'000 + msc * 6944);
     window.Refresh();
     QCOMPARE(window.lblMisses->text(), QStringLiteral("Latest misses: MSC 502: no new plane; MSC 503: 2 planes"));
+    // Ten misses wrap over several lines, which must push the lines below down, not run over them.
+    {
+        DisplayCheckWindow many({ &h.form->Projector(), std::make_unique<display::FakeBlankWatch>(h.blanks), {}, nullptr }, h.form.get());
+        many.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&many));
+        present::PlaneLog& log = h.presenter->planes();
+        for (uint64_t msc = 942'700; msc < 942'720; msc += 2)
+            log.Append(msc, 9'000'000 + msc * 6944); // a blank without a plane between every two
+        many.Refresh();
+        QVERIFY(many.lblMisses->heightForWidth(many.lblMisses->width()) > 2 * many.lblMisses->fontMetrics().lineSpacing());
+        QTRY_VERIFY(many.lblServer->geometry().top() > many.lblMisses->geometry().bottom());
+        QVERIFY(many.lblMisses->height() >= many.lblMisses->heightForWidth(many.lblMisses->width()));
+    }
     QCOMPARE(window.Check().PlaneIntervalsMs().size(), size_t(4));
     double binMs = 0;
     std::deque<int> const bins = window.plotIntervals->Histogram(binMs);
