@@ -34,6 +34,10 @@ void DisplayCheck::AddPlanes(std::span<present::PlaneLog::Entry const> planes)
             m_misses.pop_front();
     };
     for (present::PlaneLog::Entry const& plane : planes) {
+        if (plane.msc == present::PlaneLog::kBreak) {
+            m_havePlane = false;
+            continue;
+        }
         if (m_havePlane && plane.msc >= m_lastPlane.msc) {
             if (plane.ustUs >= m_lastPlane.ustUs) {
                 m_intervalsMs.push_back(double(plane.ustUs - m_lastPlane.ustUs) / 1000.0);

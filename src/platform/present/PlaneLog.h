@@ -24,6 +24,11 @@ public:
 
     // The writer: one plane that completed at blank `msc`, time `ustUs`.
     void Append(uint64_t msc, uint64_t ustUs) noexcept;
+    // The writer: the planes that follow do not continue the ones before (retrace mode went off
+    // and on again), so no interval or miss is read across the break. An entry with MSC 0, which
+    // no blank has.
+    void AppendBreak() noexcept { Append(kBreak, 0); }
+    static constexpr uint64_t kBreak = 0;
 
     // The reader: appends the entries written since `cursor` (0 at first) to `into`, oldest first,
     // and moves `cursor` past them. Returns how many entries were overwritten before they could be

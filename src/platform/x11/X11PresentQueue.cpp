@@ -270,12 +270,18 @@ void X11PresentQueue::handle(void* raw)
     if (complete->kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP)
         return;
     m_completedSerial = complete->serial;
-    count(complete->msc);
+    // A plane submitted before the counts restarted counts for nothing (serials wrap, so "before"
+    // is the sign of the difference); it still tells where the blank counter is.
+    if (m_skippingOlder && int32_t(complete->serial - m_countFromSerial) >= 0)
+        m_skippingOlder = false; // completions come in order: every later one is newer too
+    bool const counted = !m_skippingOlder;
+    if (counted)
+        count(complete->msc);
     if (complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP && complete->ust != 0)
         model(complete->msc, complete->ust);
     if (m_log && m_log->size() < m_log->capacity())
         m_log->push_back({ complete->msc, complete->ust, complete->mode == XCB_PRESENT_COMPLETE_MODE_SKIP });
-    if (m_planeLog && complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP && complete->ust != 0)
+    if (counted && m_planeLog && complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP && complete->ust != 0)
         m_planeLog->Append(complete->msc, complete->ust);
 }
 
@@ -293,6 +299,18 @@ void X11PresentQueue::model(uint64_t msc, uint64_t ustUs)
     }
     m_latest = { msc, ustUs, false };
     m_haveLatest = true;
+}
+
+void X11PresentQueue::restartCounting()
+{
+    m_countFromSerial = m_serial + 1;
+    m_skippingOlder = true;
+    m_counting = false;
+    m_none.store(0, std::memory_order_relaxed);
+    m_one.store(0, std::memory_order_relaxed);
+    m_more.store(0, std::memory_order_relaxed);
+    if (m_planeLog)
+        m_planeLog->AppendBreak();
 }
 
 void X11PresentQueue::count(uint64_t msc)

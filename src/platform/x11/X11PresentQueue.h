@@ -71,6 +71,10 @@ public:
     bool finish();
 
     BlankCounts counts() const;
+    // Starts the counts again from the next plane submitted: planes submitted before, which may
+    // still complete, count for nothing, and the plane log gets a break. For retrace mode going on
+    // again, so the blanks while it was off do not count as blanks without a plane.
+    void restartCounting();
     // Every completion from now on is appended to `log` (null: none), which must have room
     // reserved, so the presenting thread never allocates. For measurements.
     void setCompletionLog(std::vector<Completion>* log) { m_log = log; }
@@ -116,6 +120,8 @@ private:
     uint32_t m_completedSerial { 0 };
 
     bool m_counting { false };
+    uint32_t m_countFromSerial { 0 }; // while skipping: completions of planes before this one count for nothing
+    bool m_skippingOlder { false };
     uint64_t m_blankMsc { 0 }; // the blank whose planes are being counted
     uint64_t m_planesAtBlank { 0 };
     std::atomic<uint64_t> m_none { 0 };

@@ -147,6 +147,9 @@ private:
     // the presenting thread; once made it stays, so its counts can be read from any thread.
     std::string m_display;
     std::atomic<Timing> m_timing { Timing::Immediate };
+    // Set when the timing goes to the next blank again; the presenting thread restarts the queue's
+    // counts before its next plane, so the counts and the plane log start with the mode.
+    std::atomic<bool> m_restartCounts { false };
     std::unique_ptr<X11PresentQueue> m_queue;
     std::atomic<X11PresentQueue const*> m_countedQueue { nullptr };
     bool m_queueRefused { false };

@@ -10,7 +10,13 @@
 
 namespace present {
 
-void X11Presenter::setTiming(Timing timing) { m_timing.store(timing, std::memory_order_relaxed); }
+void X11Presenter::setTiming(Timing timing)
+{
+    // Only the window thread retimes, so reading the timing before storing it races nothing.
+    if (timing == Timing::NextBlank && m_timing.load(std::memory_order_relaxed) != Timing::NextBlank)
+        m_restartCounts.store(true, std::memory_order_relaxed);
+    m_timing.store(timing, std::memory_order_relaxed);
+}
 
 X11PresentQueue::BlankCounts X11Presenter::blankCounts() const
 {
@@ -41,6 +47,9 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
         m_queue->setCompletionLog(m_completionLog);
         m_queue->setPlaneLog(m_planeLog.get());
         m_countedQueue.store(m_queue.get(), std::memory_order_release);
+        m_restartCounts.store(false, std::memory_order_relaxed); // a new queue counts from its first plane
+    } else if (m_restartCounts.exchange(false, std::memory_order_relaxed)) {
+        m_queue->restartCounting();
     }
     int stride = 0;
     uint32_t* memory = m_queue->acquire(m_blit.deviceWidth(), m_blit.deviceHeight(), stride);

@@ -85,16 +85,22 @@ TEST(DisplayCheck, FollowsThePlanesIntervalsAndTheirMisses)
 {
     DisplayCheck check(Monitor());
     std::vector<present::PlaneLog::Entry> const planes {
-        { 100, 1'000'000 }, { 101, 1'016'667 }, { 103, 1'050'000 }, // blank 102 got none
+        { 100, 1'000'000 },
+        { 101, 1'016'667 },
+        { 103, 1'050'000 }, // blank 102 got none
         { 103, 1'050'100 }, // blank 103 got two...
         { 103, 1'050'200 }, // ...then three
         { 107, 1'116'667 }, // 104 to 106 got none
+        { present::PlaneLog::kBreak, 0 }, // retrace mode went off and on again:
+        { 900, 9'000'000 }, // no interval and no miss across the break
+        { 901, 9'016'667 },
     };
     check.AddPlanes(std::span(planes).first(2));
     check.AddPlanes(std::span(planes).subspan(2));
     EXPECT_EQ(check.LastMisses(), (std::deque<std::string> { "MSC 102: no new plane", "MSC 103: 3 planes", "MSC 104-106: no new plane" }));
-    ASSERT_EQ(check.PlaneIntervalsMs().size(), 5u);
+    ASSERT_EQ(check.PlaneIntervalsMs().size(), 6u);
     EXPECT_DOUBLE_EQ(check.PlaneIntervalsMs().front(), 16.667);
+    EXPECT_DOUBLE_EQ(check.PlaneIntervalsMs().back(), 16.667);
     EXPECT_DOUBLE_EQ(check.PlaneIntervalsMs()[1], 33.333);
 
     std::vector<present::PlaneLog::Entry> many;

@@ -198,6 +198,40 @@ TEST_F(PresentAtBlank, EveryBlankOfASteadyRunGetsOnePlane)
     EXPECT_EQ(presenter->blankCounts().one, counts.one) << "no more planes went for a blank";
 }
 
+// Retrace mode going off and on again starts the counts afresh: the blanks while it was off are
+// not blanks without a plane, and the plane log has a break there, so nothing is read across it.
+TEST_F(PresentAtBlank, CountsStartAgainWhenTheModeGoesOnAgain)
+{
+    auto const image = plane(0x445566);
+    auto presentAtBlanks = [&](int planes) {
+        for (int i = 0; i < planes; ++i) {
+            WaitForRetrace(*device, handle);
+            ASSERT_TRUE(presenter->present(*image, present::kFullColour, 15, 15));
+        }
+        ASSERT_TRUE(presenter->finish());
+    };
+    presenter->setTiming(present::Timing::NextBlank);
+    presentAtBlanks(5);
+    presenter->setTiming(present::Timing::Immediate);
+    ASSERT_TRUE(presenter->present(*image, present::kFullColour, 15, 15)); // put at once, not counted
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // 30 or more blanks with the mode off
+    presenter->setTiming(present::Timing::NextBlank);
+    presentAtBlanks(4);
+
+    // A blank is counted once the next plane's completes: four planes close three blanks. A pause
+    // of the machine may cost one of them its plane, never the thirty while the mode was off.
+    present::X11PresentQueue::BlankCounts const counts = presenter->blankCounts();
+    EXPECT_EQ(counts.one + counts.more, 3u) << "none " << counts.none;
+    EXPECT_LE(counts.none, 3u);
+
+    std::vector<present::PlaneLog::Entry> planes;
+    uint64_t cursor = 0;
+    presenter->planeLog()->ReadSince(cursor, planes);
+    ASSERT_EQ(planes.size(), 5u + 1u + 4u);
+    EXPECT_EQ(planes[5].msc, present::PlaneLog::kBreak);
+    EXPECT_GT(planes[6].msc, planes[4].msc);
+}
+
 TEST_F(PresentAtBlank, RepaintShowsTheLastPlaneAgain)
 {
     presenter->setTiming(present::Timing::NextBlank);
