@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <regex>
+#include <string>
 #include <vector>
 
 using timing::BlankStamp;
@@ -130,8 +130,16 @@ TEST(RefreshFitText, SaysTheRateItsErrorAndTheBlanks)
     Lcg jitter;
     RefreshFit const jittered(
         Blanks(1200, 60000.0 / 1001, [&](double period, size_t i) { return double(i) * period + (jitter.next() - 0.5) * 1000; }));
-    EXPECT_TRUE(std::regex_match(jittered.Text(), std::regex(R"(59\.940[0-3] Hz \xC2\xB1 0\.000[1-9] \(1200 blanks\))")))
-        << jittered.Text();
+    // "59.940d Hz ± 0.000e (1200 blanks)" with d in 0-3 and e in 1-9, read by position (std::regex
+    // sets off GCC 12's maybe-uninitialized warning under the sanitizers).
+    std::string const text = jittered.Text();
+    std::string const middle = " Hz \xC2\xB1 0.000";
+    ASSERT_EQ(text.size(), 6 + 1 + middle.size() + 1 + 14) << text;
+    EXPECT_EQ(text.substr(0, 6), "59.940") << text;
+    EXPECT_TRUE(text[6] >= '0' && text[6] <= '3') << text;
+    EXPECT_EQ(text.substr(7, middle.size()), middle) << text;
+    EXPECT_TRUE(text[7 + middle.size()] >= '1' && text[7 + middle.size()] <= '9') << text;
+    EXPECT_EQ(text.substr(8 + middle.size()), " (1200 blanks)") << text;
 
     EXPECT_EQ(RefreshFit(Blanks(3, 60)).Text(), "No rate yet: 3 blanks, at least 10 needed");
     std::vector<BlankStamp> variable = Blanks(20, 60, [](double period, size_t i) { return double(i * i) * period; });
