@@ -25,12 +25,13 @@ uint64_t PlaneLog::ReadSince(uint64_t& cursor, std::vector<Entry>& into) const
     size_t const start = into.size();
     for (uint64_t index = from; index < written; ++index) {
         size_t const slot = size_t(index % kCapacity) * 2;
-        into.push_back({ m_slots[slot].load(std::memory_order_relaxed), m_slots[slot + 1].load(std::memory_order_relaxed) });
+        // Acquire, so the count read again below is read after these (a fence would do the same,
+        // but the thread sanitizer does not follow fences).
+        into.push_back({ m_slots[slot].load(std::memory_order_acquire), m_slots[slot + 1].load(std::memory_order_acquire) });
     }
     // Entries the writer may have overwritten meanwhile: those a ring or more behind the count now,
     // and the one whose slot the writer may be filling (for entry `after`) before it counts it.
-    std::atomic_thread_fence(std::memory_order_acquire);
-    uint64_t const after = m_written.load(std::memory_order_relaxed);
+    uint64_t const after = m_written.load(std::memory_order_acquire);
     uint64_t const stillValid = after + 1 > kCapacity ? after + 1 - kCapacity : 0;
     uint64_t const torn = stillValid > from ? std::min(stillValid, written) - from : 0;
     into.erase(into.begin() + std::ptrdiff_t(start), into.begin() + std::ptrdiff_t(start + torn));
