@@ -55,6 +55,7 @@
 #include "platform/x11/X11RetraceDevice.h"
 #include "projector/DisplayCheck.h"
 #include "render/CDlpCanvas.h"
+#include "render/TimerTick.h"
 #include "support/BlankRateFit.h"
 #include "support/MachineTimes.h"
 #include "support/MachineWitness.h"
@@ -99,11 +100,12 @@ struct TickLog {
     std::atomic<std::size_t> count { 0 }; // read by the main thread for progress
 };
 
-void OnTick(CNbcTimer*, void* context)
+void OnTick(CNbcTimer* clock, void* context)
 {
     auto& log = *static_cast<TickLog*>(context);
     int64_t const start = clocks::MonotonicCounter::nowNs();
-    log.canvas->Run(TestAction::Step);
+    // What the program's tick does: the plane, and in retrace mode the skipped deadlines made up.
+    log.canvas->Tick(DueOfTick(clock->TickLateNs(), clock->Frequency), clock->SkippedJustBefore());
     std::size_t const n = log.count.load(std::memory_order_relaxed);
     if (n < log.startNs.size()) {
         auto const blank = log.device->lastBlank();
@@ -213,6 +215,7 @@ int main(int argc, char** argv)
     completions.reserve(std::size_t(vblanks) * 2 + 64);
     presenter->setCompletionLog(&completions);
     presenter->setBlankSource(&device);
+    device.setPlaneRoom(presenter.get());
     presenter->setTiming(present::Timing::NextBlank);
 
     message::StderrMessageBoxes messages;

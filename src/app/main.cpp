@@ -61,8 +61,10 @@ std::unique_ptr<retrace::RetraceDevice> MakeRetraceDevice(uintptr_t window)
 {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         auto device = std::make_unique<retrace::X11RetraceDevice>(uint32_t(window));
-        if (g_x11Presenter)
+        if (g_x11Presenter) {
             g_x11Presenter->setBlankSource(device.get());
+            device->setPlaneRoom(g_x11Presenter);
+        }
         return device;
     }
     return std::make_unique<retrace::NoRetraceDevice>();

@@ -203,6 +203,20 @@ void CDlpCanvas::Run(TestAction action)
         Step(picture, params);
 }
 
+void CDlpCanvas::Tick(present::PlaneDue due, uint64_t skippedDeadlines)
+{
+    m_nextPlaneDue = due;
+    Run(TestAction::Step);
+    if (RetraceHandle != -1 && TargetDC) {
+        // Bounded by the queue's room, which a made-up plane uses up without waiting.
+        for (uint64_t made = 0; made < skippedDeadlines && TargetDC->roomAhead() > 0; ++made) {
+            m_nextPlaneDue = present::PlaneDue::Late;
+            Run(TestAction::Step);
+        }
+    }
+    m_nextPlaneDue = present::PlaneDue::OnTime;
+}
+
 void CDlpCanvas::Step(PictureRow const& picture, TestParamRow const& params)
 {
     if (!FrameReady) {
@@ -343,5 +357,6 @@ bool CDlpCanvas::PresentPlane()
         WaitForRetrace(*m_services.retraceDevice, retrace);
     if (!TargetDC)
         return false;
+    TargetDC->setNextPlaneDue(m_nextPlaneDue);
     return TargetDC->present(*image, mask, OffsetX, OffsetY);
 }

@@ -15,6 +15,7 @@
 
 #include "common/Relaxed.h"
 #include "platform/message/StderrMessageBoxes.h"
+#include "platform/present/PlanesAhead.h"
 #include "platform/raster/Painter.h"
 #include "platform/raster/Surface.h"
 #include "render/PictureState.h"
@@ -85,6 +86,12 @@ public:
     // one protocol every picture follows (set-up when not ready, drawing when due, saved frame,
     // next plane); it does nothing without a surface.
     void Run(TestAction action);
+    // One tick of the clock: a Step, whose plane is `due` on time or late. In retrace mode the
+    // planes of `skippedDeadlines` deadlines the clock skipped just before (the program was held
+    // up) are made up after it, as far as the presenter's queue ahead of the screen has room
+    // without waiting: a short pause then changes neither the planes nor the blanks they reach.
+    // Elsewhere skipped deadlines stay skipped. Clock thread only.
+    void Tick(present::PlaneDue due, uint64_t skippedDeadlines);
     void SetClockHz(double hz);
     // The current picture's status-line suffix, such as " | Delta: 30 | Motion: 3". For the window
     // thread; never on the tick path.
@@ -182,6 +189,7 @@ private:
     // Where failure messages go when the services name no message boxes.
     message::StderrMessageBoxes m_stderrBoxes;
     int32_t m_planeCounter { 0 };
+    present::PlaneDue m_nextPlaneDue { present::PlaneDue::OnTime };
     // Whether the current picture has drawn a frame since its set-up: only then does the saved
     // frame hold its picture for compensated planes to move.
     bool m_frameDrawn { false };

@@ -40,6 +40,8 @@ public:
     void fire(int count = 1);
     // The next fire() first passes over `count` deadlines.
     void skip(uint64_t count) { m_pendingSkips += count; }
+    // The following ticks are delivered this long after their deadlines.
+    void deliverLate(int64_t ns) { m_lateNs = ns; }
 
     std::vector<SetCall> setCalls;
     std::vector<uint32_t> killCalls;
@@ -57,6 +59,7 @@ private:
     TimerProc m_proc { nullptr };
     void* m_user { nullptr };
     uint64_t m_pendingSkips { 0 };
+    int64_t m_lateNs { 0 };
 };
 
 }

@@ -7,6 +7,7 @@
 // it is stopped, never from both at once; an implementation needs no lock of its own for that.
 #pragma once
 
+#include "platform/present/PlanesAhead.h"
 #include "platform/raster/Surface.h"
 
 #include <cstdint>
@@ -42,6 +43,15 @@ public:
     // Shows `image` with every pixel ANDed with `mask` (0x00RRGGBB), its top-left corner at (x, y)
     // of the target. Returns whether the copy reached the target.
     virtual bool present(raster::Surface const& image, uint32_t mask, int x, int y) = 0;
+
+    // Whether the next present() is of a plane made when its tick was due or later (a late tick,
+    // or one made up for a skipped deadline). A presenter that queues planes ahead of the screen
+    // fills the next blank with a late plane instead of leaving a gap; others ignore it.
+    virtual void setNextPlaneDue(PlaneDue) { }
+    // How many more planes would go into the queue ahead of the screen at once, without waiting
+    // for a blank; 0 where planes are not queued ahead. The tick makes up skipped deadlines only
+    // as far as this goes.
+    virtual uint64_t roomAhead() const { return 0; }
 
     // Shows the last image again, for a target that lost its content (an exposed window) while
     // nothing presents. Only called while present() is not being called.

@@ -164,6 +164,16 @@ uint64_t X11PresentQueue::nextBlank() const
     return blankAfterTheOneBegun(m_latest.msc, m_latest.ustUs, m_periodUs, double(MonotonicCounter::nowNs()) / 1000.0);
 }
 
+uint64_t X11PresentQueue::blankBegun() const
+{
+    if (!m_haveLatest || !(m_periodUs > 0))
+        return 0;
+    double const sinceUs = double(MonotonicCounter::nowNs()) / 1000.0 - double(m_latest.ustUs);
+    if (sinceUs < 0 || sinceUs > 1e6)
+        return 0;
+    return m_latest.msc + uint64_t(sinceUs / m_periodUs);
+}
+
 bool X11PresentQueue::finish()
 {
     return pump([this] { return m_completedSerial == m_serial; }, MonotonicCounter::nowNs() + kLongestWaitNs);

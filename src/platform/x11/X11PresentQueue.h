@@ -18,6 +18,8 @@
 // from any thread.
 #pragma once
 
+#include "platform/present/PlanesAhead.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -45,7 +47,8 @@ public:
         bool skipped { false };
     };
 
-    static constexpr int kPixmaps = 3;
+    // Enough for a full queue of planes ahead, the plane on screen and the one being written.
+    static constexpr int kPixmaps = int(PlanesAhead::kDepth) + 2;
     // The longest wait for a pixmap to become idle, or for the last plane to complete.
     static constexpr int64_t kLongestWaitNs = 100'000'000;
 
@@ -71,6 +74,11 @@ public:
     bool finish();
 
     BlankCounts counts() const;
+    // The blank that has begun by the model of the blank counter, on the conservative side (a
+    // blank counts as begun only once it is due); 0 when the model does not know.
+    uint64_t blankBegun() const;
+    // The period of the blanks as the completions show it, in microseconds; 0 until known.
+    double periodUs() const { return m_periodUs; }
     // Starts the counts again from the next plane submitted: planes submitted before, which may
     // still complete, count for nothing, and the plane log gets a break. For retrace mode going on
     // again, so the blanks while it was off do not count as blanks without a plane.

@@ -17,6 +17,8 @@
 #include "platform/present/BlankSource.h"
 #include "platform/present/PlaneBlit.h"
 #include "platform/present/PlaneLog.h"
+#include "platform/present/PlaneRoom.h"
+#include "platform/present/PlanesAhead.h"
 #include "platform/present/Presenter.h"
 #include "platform/x11/X11PresentQueue.h"
 
@@ -31,7 +33,7 @@ struct xcb_connection_t;
 
 namespace present {
 
-class X11Presenter final : public Presenter {
+class X11Presenter final : public Presenter, public PlaneRoom {
 public:
     // What create() may use. PlainPutOnly forces the fallback even where MIT-SHM works.
     enum class Transport { SharedMemoryIfAvailable, PlainPutOnly };
@@ -67,9 +69,19 @@ public:
 
     Path path() const { return m_path; }
 
-    // NextBlank hands each plane to the server for the next vertical blank (X11PresentQueue,
-    // made on first use); where that cannot be done, planes are put at once, as with Immediate.
+    // NextBlank hands each plane to the server for a vertical blank a few ahead of the screen
+    // (X11PresentQueue, made on first use; PlanesAhead decides which); where that cannot be done,
+    // planes are put at once, as with Immediate. Going back to Immediate, the first plane waits
+    // until the planes still queued have reached the screen, so none of them lands after it.
     void setTiming(Timing timing) override;
+    void setNextPlaneDue(PlaneDue due) override { m_nextDue = due; }
+    uint64_t roomAhead() const override;
+    // For the retrace device's wait before a plane: the blank at which the queue has room.
+    uint64_t blankToWaitFor() const override;
+    // Takes the blank the next plane would go for and leaves it without one, as a plane lost on its
+    // way would; returns that blank (0 where planes do not go for blanks, or it is not known). For
+    // tests that show how a lost plane is counted; on the presenting thread.
+    uint64_t loseNextPlane();
     // The blanks that got no new plane, one, or more, since planes first went for the blank.
     X11PresentQueue::BlankCounts blankCounts() const;
     // The same for the display check: nothing until planes first went for the blank.
@@ -78,14 +90,16 @@ public:
     // The queue's completions go to `log` from now on (see X11PresentQueue::setCompletionLog).
     // Call before switching to NextBlank.
     void setCompletionLog(std::vector<X11PresentQueue::Completion>* log) { m_completionLog = log; }
-    // The retrace device whose waits precede the planes: a plane goes for the blank after the one
-    // the last wait returned at. Without one, the queue works the next blank out itself.
+    // The retrace device whose waits precede the planes: the blank the last wait returned at is
+    // the one that has begun when the next plane is placed. Without one, the queue's model of the
+    // blank counter tells.
     void setBlankSource(BlankSource const* source) { m_blankSource = source; }
 
 private:
     std::optional<bool> presentAtNextBlank(raster::Surface const& image, uint32_t mask, ByteOrder order);
     std::optional<bool> repaintAtNextBlank();
-    uint64_t blankAfterWait() const;
+    uint64_t blankBegun() const;
+    bool queuingAhead() const;
     enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
 
     X11Presenter(xcb_connection_t* connection, uint32_t window, uint32_t gc, uint8_t depth, int originX, int originY, PixelOrder order,
@@ -158,6 +172,10 @@ private:
     // The planes that reached the screen in retrace mode, for the display check.
     std::unique_ptr<PlaneLog> m_planeLog { std::make_unique<PlaneLog>() };
     BlankSource const* m_blankSource { nullptr };
+    // Which blank each queued plane goes for, and whether the next plane is a late one; both only
+    // on the presenting thread.
+    PlanesAhead m_ahead;
+    PlaneDue m_nextDue { PlaneDue::OnTime };
 };
 
 }

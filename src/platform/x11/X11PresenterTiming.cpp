@@ -1,7 +1,8 @@
-// X11Presenter at the next vertical blank: the part of the presenter that retrace mode switches
-// on. While the timing is NextBlank, present() writes the plane straight into an idle pixmap of
-// the X11PresentQueue and submits it for the next blank; repaint() presents the last one again.
-// The blank is the one after the retrace device's last wait, when the presenter knows the device.
+// X11Presenter at the vertical blank: the part of the presenter that retrace mode switches on.
+// While the timing is NextBlank, present() writes the plane straight into an idle pixmap of the
+// X11PresentQueue and submits it for the blank PlanesAhead gives, a few ahead of the screen, so a
+// short pause of the program costs no blank; repaint() presents the last one again. The blank that
+// has begun is the one of the retrace device's last wait, when the presenter knows the device.
 // When the server cannot do that (no Present, no shared-memory pixmaps), or no pixmap becomes
 // idle in time, the plane is put at once instead: a plane is never dropped for want of a blank.
 #include "platform/x11/X11Presenter.h"
@@ -36,8 +37,15 @@ std::optional<PlaneCounts> X11Presenter::planeCounts() const
 std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& image, uint32_t mask, ByteOrder order)
 {
     m_lastWentToQueue = false;
-    if (m_timing.load(std::memory_order_relaxed) != Timing::NextBlank || m_queueRefused)
+    PlaneDue const due = m_nextDue;
+    m_nextDue = PlaneDue::OnTime;
+    if (m_timing.load(std::memory_order_relaxed) != Timing::NextBlank || m_queueRefused) {
+        // Planes still queued for later blanks would land on top of this one.
+        if (m_queue && m_ahead.lastTarget() != 0)
+            m_queue->finish();
+        m_ahead.reset();
         return std::nullopt;
+    }
     if (!m_queue) {
         m_queue = X11PresentQueue::create(m_window, m_display);
         if (!m_queue) {
@@ -50,6 +58,7 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
         m_restartCounts.store(false, std::memory_order_relaxed); // a new queue counts from its first plane
     } else if (m_restartCounts.exchange(false, std::memory_order_relaxed)) {
         m_queue->restartCounting();
+        m_ahead.reset();
     }
     int stride = 0;
     uint32_t* memory = m_queue->acquire(m_blit.deviceWidth(), m_blit.deviceHeight(), stride);
@@ -57,21 +66,41 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
         return std::nullopt;
     m_blit.write(image, mask, m_alpha, order, memory, std::size_t(stride));
     m_lastWentToQueue = true;
-    return m_queue->submit(m_lastX, m_lastY, blankAfterWait());
+    return m_queue->submit(m_lastX, m_lastY, m_ahead.place(blankBegun(), due));
 }
 
-// The blank after the one the last wait returned at, when that wait is the one just made (it
-// returned within the bound of a wait); 0 otherwise, and the queue decides.
-uint64_t X11Presenter::blankAfterWait() const
+// The blank that has begun: the one the last wait returned at, with those that began since it
+// returned (counted whole, so never one too many: a plane placed one too far would leave a blank
+// without a plane); without a recent wait, the queue's model of the counter; 0 when neither knows.
+uint64_t X11Presenter::blankBegun() const
 {
-    if (!m_blankSource)
-        return 0;
-    WaitedBlank const blank = m_blankSource->lastWaitedBlank();
-    int64_t const sinceNs = clocks::MonotonicCounter::nowNs() - blank.returnedNs;
-    if (blank.msc == 0 || sinceNs < 0 || sinceNs > X11PresentQueue::kLongestWaitNs)
-        return 0;
-    return blank.msc + 1;
+    if (m_blankSource) {
+        WaitedBlank const blank = m_blankSource->lastWaitedBlank();
+        int64_t const sinceNs = clocks::MonotonicCounter::nowNs() - blank.returnedNs;
+        if (blank.msc != 0 && sinceNs >= 0 && sinceNs <= X11PresentQueue::kLongestWaitNs) {
+            double const periodNs = m_queue ? m_queue->periodUs() * 1000.0 : 0.0;
+            return blank.msc + (periodNs > 0 ? uint64_t(double(sinceNs) / periodNs) : 0);
+        }
+    }
+    return m_queue ? m_queue->blankBegun() : 0;
 }
+
+bool X11Presenter::queuingAhead() const
+{
+    return m_queue && !m_queueRefused && m_timing.load(std::memory_order_relaxed) == Timing::NextBlank
+        && !m_restartCounts.load(std::memory_order_relaxed);
+}
+
+uint64_t X11Presenter::loseNextPlane()
+{
+    PlaneDue const due = m_nextDue;
+    m_nextDue = PlaneDue::OnTime;
+    return queuingAhead() ? m_ahead.place(blankBegun(), due) : 0;
+}
+
+uint64_t X11Presenter::roomAhead() const { return queuingAhead() ? m_ahead.room(blankBegun()) : 0; }
+
+uint64_t X11Presenter::blankToWaitFor() const { return queuingAhead() ? m_ahead.blankToWaitFor() : 0; }
 
 std::optional<bool> X11Presenter::repaintAtNextBlank()
 {

@@ -12,6 +12,10 @@
 // period; the clock's schedule absorbs that, the next tick comes late by as much instead of being
 // skipped. Events whose MSC does not grow or whose UST is 0 (a blanked screen sends those) are not
 // blanks: the request is made again for the next MSC, within the same bound.
+//
+// With a presenter that queues planes ahead, a WAIT asks instead for the blank at which its queue
+// has room (divisor 0: at that MSC or at once when it has passed); the plane then goes for a blank
+// several ahead, so the race above cannot arise.
 #include "platform/x11/X11RetraceDevice.h"
 
 #include <algorithm>
@@ -90,7 +94,7 @@ bool X11RetraceDevice::control(int32_t handle, uint32_t code, void const*, uint3
         return answer(grew ? 1 : 0);
     }
     case IOCTL_RETRACE_WAIT:
-        m_lastWaitOk = waitLocked(Target::NextForPlane, blank);
+        m_lastWaitOk = waitLocked(Target::NextForPlane, blank, m_room ? m_room->blankToWaitFor() : 0);
         return m_lastWaitOk;
     default:
         return false;
@@ -191,16 +195,21 @@ void X11RetraceDevice::measurePeriod(Blank const& blank)
         m_periodNs = int64_t((blank.ustUs - m_firstBlank.ustUs) * 1000 / blanks);
 }
 
-bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
+// `roomAt` (not 0): the blank at which the presenter's queue has room; the wait returns when it has
+// begun, at once if it already has, and the blank it returns at is the one begun by then.
+bool X11RetraceDevice::waitLocked(Target target, Blank& blank, uint64_t roomAt)
 {
     int64_t const start = MonotonicCounter::nowNs();
-    int64_t const bound = m_periodNs > 0 ? std::min(2 * m_periodNs, kLongestWaitNs) : kLongestWaitNs;
+    int64_t const periods = roomAt != 0 ? int64_t(present::PlanesAhead::kDepth) + 1 : 2;
+    int64_t const bound = m_periodNs > 0 ? std::min(periods * m_periodNs, kLongestWaitNs) : kLongestWaitNs;
     int64_t const deadline = start + bound;
 
     auto request = [&](Target what) {
         ++m_serial;
         if (what == Target::Now)
             xcb_present_notify_msc(m_connection, m_window, m_serial, 0, 0, 0);
+        else if (roomAt != 0)
+            xcb_present_notify_msc(m_connection, m_window, m_serial, roomAt, 0, 0);
         else
             xcb_present_notify_msc(m_connection, m_window, m_serial, 0, 1, 0);
         xcb_flush(m_connection);
@@ -217,7 +226,10 @@ bool X11RetraceDevice::waitLocked(Target target, Blank& blank)
             return false; // an answer to an earlier request that ran out of time
         uint64_t const msc = complete->msc;
         uint64_t const ust = complete->ust;
-        if (target != Target::Now && !isNewBlank(msc, ust, m_haveLast ? std::optional(m_last.msc) : std::nullopt)) {
+        bool const isBlank
+            = roomAt != 0 ? msc >= roomAt && ust != 0 : isNewBlank(msc, ust, m_haveLast ? std::optional(m_last.msc) : std::nullopt);
+        if (target != Target::Now && !isBlank) {
+            roomAt = 0;
             request(Target::Next);
             return false;
         }

@@ -11,6 +11,10 @@
 // unmapped window or a server that has gone cannot hold the clock thread. A wait that runs out
 // fails, and the plane is shown anyway.
 //
+// When the presenter queues planes ahead of the screen (a PlaneRoom), a WAIT returns at the blank
+// at which its queue has room for the next plane instead, at once when that blank has begun; the
+// bound then allows for a full queue.
+//
 // Like a driver that only opens once installed, it opens only while the registration record
 // exists (see RetraceRegistration) and the display and window can be reached. Whether the server
 // offers Present is asked at open; a server without it still opens, and QUERY then fails, which is
@@ -18,6 +22,8 @@
 #pragma once
 
 #include "platform/present/BlankSource.h"
+#include "platform/present/PlaneRoom.h"
+#include "platform/present/PlanesAhead.h"
 #include "platform/retrace/RetraceDevice.h"
 #include "platform/retrace/RetraceRegistration.h"
 
@@ -64,6 +70,9 @@ public:
     present::WaitedBlank lastWaitedBlank() const override;
     // The current bound of one wait: two refresh periods as last measured, at most 100 ms.
     int64_t waitBoundNs() const;
+    // The presenter whose queue the WAITs before planes wait for room in (null: the next blank).
+    // Set before the clock runs; read on the thread that waits.
+    void setPlaneRoom(present::PlaneRoom const* room) { m_room = room; }
 
 private:
     // NextForPlane is Next for a WAIT, whose blank the presenter's next plane follows.
@@ -71,7 +80,7 @@ private:
 
     bool connectLocked();
     void disconnectLocked();
-    bool waitLocked(Target target, Blank& blank);
+    bool waitLocked(Target target, Blank& blank, uint64_t roomAt = 0);
     void measurePeriod(Blank const& blank);
 
     uint32_t m_window;
@@ -96,6 +105,7 @@ private:
     bool m_haveFirstBlank { false };
     Blank m_firstBlank;
     int64_t m_periodNs { 0 }; // 0 until enough blanks have been seen
+    present::PlaneRoom const* m_room { nullptr };
 };
 
 }

@@ -163,8 +163,8 @@ void RetraceCountsScreenTest::initTestCase()
     platform.makeRetraceDevice = [this, registration](uintptr_t window) -> std::unique_ptr<retrace::RetraceDevice> {
         auto device = std::make_unique<retrace::X11RetraceDevice>(uint32_t(window), std::string(), registration);
         if (m_presenter) {
-            static_cast<present::X11Presenter&>(m_presenter->inner()).setBlankSource(device.get());
-            m_presenter->setBlankSource(device.get());
+            m_presenter->inner().setBlankSource(device.get());
+            device->setPlaneRoom(&m_presenter->inner());
         }
         return device;
     };
@@ -220,7 +220,7 @@ void RetraceCountsScreenTest::aWithheldPlaneIsExactlyOneMiss()
         std::printf("attempt %d: withheld MSC %llu, counts added: %s | %s\n", attempt, (unsigned long long)withheld,
             qPrintable(describe(added)), qPrintable(check.lblMisses->text()));
         if (withheld == present::WithholdingPresenter::kUnknownBlank)
-            continue; // the tick's wait failed: the blank the plane was meant for is not known
+            continue; // the blank the plane was meant for is not known (no wait had just returned)
         std::string const alone = "MSC " + std::to_string(withheld) + ": no new plane";
         bool const listedAlone = std::find(misses.begin(), misses.end(), alone) != misses.end();
         auto const inRange = [withheld](std::string const& miss) {

@@ -1,16 +1,14 @@
 // WithholdingPresenter: the program's own presenter with one switch that only tests reach: asked to,
-// it drops the next plane the clock hands it, as a presenter that lost a plane would, and notes the
-// blank that plane was meant for. Everything else goes to the presenter it wraps, so the program
-// presents, counts and logs planes exactly as it does without it.
+// it loses the next plane the clock hands it: the X11 presenter gives the plane its blank and
+// leaves the blank empty, as a plane lost on its way would. Everything else goes to the presenter it
+// wraps, so the program presents, counts and logs planes exactly as it does without it.
 //
 // withholdNext() comes from the window thread while present() runs on the clock thread; the two
 // meet only in atomics.
 #pragma once
 
-#include "platform/clock/MonotonicCounter.h"
-#include "platform/present/BlankSource.h"
 #include "platform/present/Presenter.h"
-#include "platform/x11/X11PresentQueue.h"
+#include "platform/x11/X11Presenter.h"
 
 #include <atomic>
 #include <memory>
@@ -19,16 +17,13 @@ namespace present {
 
 class WithholdingPresenter final : public Presenter {
 public:
-    // `blanks` tells which blank the dropped plane was meant for (the one after the last wait); it
-    // may be set later, but before planes go for the blank.
-    explicit WithholdingPresenter(std::unique_ptr<Presenter> inner)
+    explicit WithholdingPresenter(std::unique_ptr<X11Presenter> inner)
         : m_inner(std::move(inner))
     {
     }
 
-    void setBlankSource(BlankSource const* blanks) { m_blanks.store(blanks, std::memory_order_release); }
-    // Drops the next plane; withheldMsc() says for which blank once it is dropped (0 until then,
-    // kUnknownBlank when no wait for the blank had just returned before it).
+    // Loses the next plane; withheldMsc() then says which blank it left without a plane
+    // (kUnknownBlank when the presenter did not know the blank).
     static constexpr uint64_t kUnknownBlank = ~uint64_t(0);
     void withholdNext()
     {
@@ -37,19 +32,16 @@ public:
     }
     uint64_t withheldMsc() const { return m_withheldMsc.load(std::memory_order_acquire); }
 
-    Presenter& inner() { return *m_inner; }
+    X11Presenter& inner() { return *m_inner; }
 
     void setTiming(Timing timing) override { m_inner->setTiming(timing); }
+    void setNextPlaneDue(PlaneDue due) override { m_inner->setNextPlaneDue(due); }
+    uint64_t roomAhead() const override { return m_inner->roomAhead(); }
     bool present(raster::Surface const& image, uint32_t mask, int x, int y) override
     {
         if (m_withhold.exchange(false, std::memory_order_acq_rel)) {
-            BlankSource const* blanks = m_blanks.load(std::memory_order_acquire);
-            WaitedBlank const waited = blanks ? blanks->lastWaitedBlank() : WaitedBlank {};
-            // The plane follows the wait that returned just before it, as the X11 presenter takes
-            // it; after a wait that failed, the blank it was meant for is not known.
-            int64_t const sinceNs = clocks::MonotonicCounter::nowNs() - waited.returnedNs;
-            bool const fresh = waited.msc != 0 && sinceNs >= 0 && sinceNs <= X11PresentQueue::kLongestWaitNs;
-            m_withheldMsc.store(fresh ? waited.msc + 1 : kUnknownBlank, std::memory_order_release);
+            uint64_t const blank = m_inner->loseNextPlane();
+            m_withheldMsc.store(blank != 0 ? blank : kUnknownBlank, std::memory_order_release);
             return true;
         }
         return m_inner->present(image, mask, x, y);
@@ -60,8 +52,7 @@ public:
     PlaneLog const* planeLog() const override { return m_inner->planeLog(); }
 
 private:
-    std::unique_ptr<Presenter> m_inner;
-    std::atomic<BlankSource const*> m_blanks { nullptr };
+    std::unique_ptr<X11Presenter> m_inner;
     std::atomic<bool> m_withhold { false };
     std::atomic<uint64_t> m_withheldMsc { 0 };
 };
