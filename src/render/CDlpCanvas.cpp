@@ -205,15 +205,17 @@ void CDlpCanvas::Run(TestAction action)
 
 void CDlpCanvas::Tick(present::PlaneDue due, uint64_t skippedDeadlines)
 {
-    m_nextPlaneDue = due;
-    Run(TestAction::Step);
+    // The skipped deadlines came before this tick's, so their planes go first: made on time after
+    // them, this tick's plane would otherwise take the blank four ahead and leave a gap behind it.
+    // Bounded by the queue's room, which a made-up plane uses up without waiting.
     if (RetraceHandle != -1 && TargetDC) {
-        // Bounded by the queue's room, which a made-up plane uses up without waiting.
         for (uint64_t made = 0; made < skippedDeadlines && TargetDC->roomAhead() > 0; ++made) {
             m_nextPlaneDue = present::PlaneDue::Late;
             Run(TestAction::Step);
         }
     }
+    m_nextPlaneDue = due;
+    Run(TestAction::Step);
     m_nextPlaneDue = present::PlaneDue::OnTime;
 }
 

@@ -88,7 +88,7 @@ public:
     void Run(TestAction action);
     // One tick of the clock: a Step, whose plane is `due` on time or late. In retrace mode the
     // planes of `skippedDeadlines` deadlines the clock skipped just before (the program was held
-    // up) are made up after it, as far as the presenter's queue ahead of the screen has room
+    // up) are made up before it, as far as the presenter's queue ahead of the screen has room
     // without waiting: a short pause then changes neither the planes nor the blanks they reach.
     // Elsewhere skipped deadlines stay skipped. Clock thread only.
     void Tick(present::PlaneDue due, uint64_t skippedDeadlines);

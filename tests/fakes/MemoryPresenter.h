@@ -49,6 +49,29 @@ public:
         std::lock_guard lock { m_mutex };
         return m_planeCounts;
     }
+    // A queue ahead of the screen as a test sets it: roomAhead() answers `room`, and every
+    // presentation takes one of it. The due of every presentation is kept, in order.
+    void setRoomAhead(uint64_t room)
+    {
+        std::lock_guard lock { m_mutex };
+        m_room = room;
+    }
+    uint64_t roomAhead() const override
+    {
+        std::lock_guard lock { m_mutex };
+        return m_room;
+    }
+    void setNextPlaneDue(PlaneDue due) override
+    {
+        std::lock_guard lock { m_mutex };
+        m_nextDue = due;
+    }
+    std::vector<PlaneDue> dues() const
+    {
+        std::lock_guard lock { m_mutex };
+        return m_dues;
+    }
+
     // A plane log the test writes as the presenting thread would.
     PlaneLog& planes() { return *m_planes; }
     PlaneLog const* planeLog() const override { return m_planes.get(); }
@@ -60,6 +83,9 @@ private:
     PlaneBlit m_blit;
     PresentedFrame m_last;
     std::optional<PlaneCounts> m_planeCounts;
+    uint64_t m_room { 0 };
+    PlaneDue m_nextDue { PlaneDue::OnTime };
+    std::vector<PlaneDue> m_dues;
     std::unique_ptr<PlaneLog> m_planes { std::make_unique<PlaneLog>() };
 };
 

@@ -1,8 +1,12 @@
 // The tick path as the program runs it, with no window: the real timer thread calls TimerTick, the
 // canvas steps the Crosshatch and hands each plane to a presenter. What reaches the presenter is a
-// plane of the saved picture, and the plane counter moves with every presentation.
+// plane of the saved picture, and the plane counter moves with every presentation. And what a tick
+// hands over when it comes late or after skipped deadlines: in retrace mode the skipped deadlines'
+// planes first, marked late, as far as the queue ahead has room; elsewhere only the tick's own.
 #include "render/TimerTick.h"
 
+#include "fakes/FakePerformanceCounter.h"
+#include "fakes/FakeTimerService.h"
 #include "fakes/MemoryPresenter.h"
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
@@ -10,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -45,4 +52,58 @@ TEST(TimerTickOnTheTimerThread, PresentsPlanesOfTheSavedPicture)
         }
     }
     EXPECT_GT(lit, 0) << "the grid was drawn";
+}
+
+namespace {
+
+using present::PlaneDue;
+constexpr PlaneDue T = PlaneDue::OnTime;
+constexpr PlaneDue L = PlaneDue::Late;
+
+struct CatchUpCase {
+    char const* name;
+    bool retrace;
+    double lateInPeriods; // how late the tick is delivered
+    uint64_t skipped; // deadlines skipped just before it
+    uint64_t room; // planes the queue ahead takes without waiting
+    std::vector<PlaneDue> dues; // of the planes the tick hands over, in order
+};
+
+void PrintTo(CatchUpCase const& c, std::ostream* out) { *out << c.name; }
+
+class TickCatchUp : public ::testing::TestWithParam<CatchUpCase> { };
+
+TEST_P(TickCatchUp, HandsOverTheSkippedPlanesFirstAsFarAsTheQueueTakesThem)
+{
+    CatchUpCase const& c = GetParam();
+    clocks::FakeTimerService timers;
+    clocks::FakePerformanceCounter counter;
+    present::MemoryPresenter presenter;
+    CDlpCanvas canvas;
+    ASSERT_TRUE(canvas.SetSurface(16, 12, &presenter, 0, 0));
+    canvas.CurrentTest = CrosshatchTestNo;
+    canvas.SetClockHz(100);
+    canvas.RetraceHandle = c.retrace ? 7 : -1; // no device: no wait, only the queue's rules
+    CNbcTimer clock(timers, counter);
+    ASSERT_TRUE(clock.Start(100, TimerTick, &canvas));
+    timers.fire(); // the picture's set-up and first plane
+    presenter.clear();
+
+    presenter.setRoomAhead(c.room);
+    timers.skip(c.skipped);
+    timers.deliverLate(int64_t(c.lateInPeriods * 10'000'000));
+    timers.fire();
+    clock.Stop();
+    EXPECT_EQ(presenter.dues(), c.dues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, TickCatchUp,
+    ::testing::Values(CatchUpCase { "OnTime", true, 0.0, 0, 5, { T } }, CatchUpCase { "JustUnderAQuarterLate", true, 0.24, 0, 5, { T } },
+        CatchUpCase { "AQuarterOfAPeriodLate", true, 0.26, 0, 5, { L } },
+        CatchUpCase { "SkippedDeadlinesMadeUpFirst", true, 0.0, 2, 5, { L, L, T } },
+        CatchUpCase { "MadeUpOnlyAsFarAsTheQueueHasRoom", true, 0.5, 3, 1, { L, L } },
+        CatchUpCase { "FullQueueMakesNothingUp", true, 0.0, 3, 0, { T } },
+        CatchUpCase { "OutsideRetraceModeSkippedStaySkipped", false, 0.0, 2, 5, { T } }),
+    [](::testing::TestParamInfo<CatchUpCase> const& info) { return std::string(info.param.name); });
+
 }
