@@ -176,7 +176,7 @@ uint64_t X11PresentQueue::blankBegun() const
 
 bool X11PresentQueue::finish()
 {
-    return pump([this] { return m_completedSerial == m_serial; }, MonotonicCounter::nowNs() + kLongestWaitNs);
+    return pump([this] { return m_completedSerial == m_serial; }, MonotonicCounter::nowNs() + kLongestFinishNs);
 }
 
 X11PresentQueue::BlankCounts X11PresentQueue::counts() const

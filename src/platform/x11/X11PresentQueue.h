@@ -49,8 +49,11 @@ public:
 
     // Enough for a full queue of planes ahead, the plane on screen and the one being written.
     static constexpr int kPixmaps = int(PlanesAhead::kDepth) + 2;
-    // The longest wait for a pixmap to become idle, or for the last plane to complete.
+    // The longest wait for a pixmap to become idle.
     static constexpr int64_t kLongestWaitNs = 100'000'000;
+    // The longest wait for every queued plane to complete: a full queue ahead, and the plane on
+    // screen, at a refresh as slow as 24 Hz.
+    static constexpr int64_t kLongestFinishNs = 300'000'000;
 
     // Opens `display` (empty: $DISPLAY) for `window`. Returns null, with the reason in `*reason`
     // when given, when the server lacks Present or MIT-SHM pixmaps, or the window cannot take
@@ -70,7 +73,7 @@ public:
     bool submit(int x, int y, uint64_t targetMsc = 0);
     // Presents the last submitted plane again (the window lost its content while nothing presents).
     bool resubmit();
-    // Waits, at most kLongestWaitNs, until every submitted plane has completed.
+    // Waits, at most kLongestFinishNs, until every submitted plane has completed.
     bool finish();
 
     BlankCounts counts() const;

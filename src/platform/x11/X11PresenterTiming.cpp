@@ -106,6 +106,9 @@ std::optional<bool> X11Presenter::repaintAtNextBlank()
 {
     if (!m_lastWentToQueue || !m_queue)
         return std::nullopt;
+    // The last plane went for a blank ahead of the screen: shown again before the planes queued
+    // before it have been, it would run ahead of them.
+    m_queue->finish();
     return m_queue->resubmit();
 }
 
