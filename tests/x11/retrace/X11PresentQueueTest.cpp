@@ -69,7 +69,9 @@ protected:
         // Placed at (10, 10) of the window; the callers' space has the window at (5, 5).
         presenter = present::X11Presenter::create(window, 5, 5);
         ASSERT_TRUE(presenter);
+        // Wired as in the program: the device's waits are for room in the presenter's queue.
         presenter->setBlankSource(device.get());
+        device->setPlaneRoom(presenter.get());
     }
     void TearDown() override
     {
@@ -133,8 +135,11 @@ TEST_F(PresentAtBlank, EveryBlankOfASteadyRunGetsOnePlane)
     std::thread clockThread([&] {
         sched_param const priority { sched_get_priority_max(SCHED_FIFO) - 1 };
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+        // With no clock behind it, the loop is paced by the waits for room alone and each plane
+        // fills the blank after the last one queued, as the planes a late tick makes up do.
         for (int i = 0; i < kPlanes; ++i) {
             WaitForRetrace(*device, handle);
+            presenter->setNextPlaneDue(present::PlaneDue::Late);
             presented += presenter->present(*planes[i % 3], present::kFullColour, 15, 15);
         }
     });
