@@ -68,6 +68,7 @@
 #include "support/MachineWitness.h"
 #include "support/ServerWitness.h"
 #include "support/StallVerdicts.h"
+#include "support/WindowTree.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -296,17 +297,6 @@ std::string windowName(xcb_connection_t* connection, xcb_window_t window)
     return name;
 }
 
-std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_window_t window)
-{
-    std::vector<xcb_window_t> list;
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
-        xcb_window_t const* first = xcb_query_tree_children(tree);
-        list.assign(first, first + xcb_query_tree_children_length(tree));
-        std::free(tree);
-    }
-    return list;
-}
-
 bool isViewable(xcb_connection_t* connection, xcb_window_t window)
 {
     xcb_get_window_attributes_reply_t* attributes
@@ -319,7 +309,7 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window)
 // The first viewable descendant of `window` of the drawing area's size.
 xcb_window_t findArea(xcb_connection_t* connection, xcb_window_t window)
 {
-    for (xcb_window_t child : children(connection, window)) {
+    for (xcb_window_t child : benchsupport::childWindows(connection, window)) {
         xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, child), nullptr);
         bool const fits = geometry && geometry->width == kAreaWidth && geometry->height == kAreaHeight;
         std::free(geometry);
@@ -538,7 +528,7 @@ int main(int argc, char** argv)
         drain(child);
         if (waitpid(child.pid, nullptr, WNOHANG) == child.pid)
             fail("the program ended early: " + child.stderrText);
-        for (xcb_window_t window : children(connection, screen->root)) {
+        for (xcb_window_t window : benchsupport::childWindows(connection, screen->root)) {
             if (windowName(connection, window) == kTitle && isViewable(connection, window)) {
                 top = window;
                 area = findArea(connection, window);

@@ -44,6 +44,7 @@
 #include "support/ServerWitness.h"
 #include "support/StallVerdicts.h"
 #include "support/StopVerdicts.h"
+#include "support/WindowTree.h"
 #include "timing/RefreshFit.h"
 
 #include <algorithm>
@@ -229,20 +230,9 @@ xcb_atom_t atom(xcb_connection_t* connection, char const* name)
     return value;
 }
 
-std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_window_t window)
-{
-    std::vector<xcb_window_t> list;
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
-        xcb_window_t const* first = xcb_query_tree_children(tree);
-        list.assign(first, first + xcb_query_tree_children_length(tree));
-        std::free(tree);
-    }
-    return list;
-}
-
 void descendants(xcb_connection_t* connection, xcb_window_t window, std::vector<xcb_window_t>& into)
 {
-    for (xcb_window_t child : children(connection, window)) {
+    for (xcb_window_t child : benchsupport::childWindows(connection, window)) {
         into.push_back(child);
         descendants(connection, child, into);
     }
@@ -300,7 +290,7 @@ xcb_window_t findPlaneWindow(pid_t pid)
     xcb_atom_t const pidAtom = atom(connection, "_NET_WM_PID");
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     std::vector<xcb_window_t> candidates;
-    for (xcb_window_t top : children(connection, screen->root)) {
+    for (xcb_window_t top : benchsupport::childWindows(connection, screen->root)) {
         if (pidAtom != XCB_ATOM_NONE && ownedBy(connection, top, pidAtom, pid)) {
             candidates.push_back(top);
             descendants(connection, top, candidates);
@@ -373,19 +363,6 @@ double percentile(std::vector<double> values, double fraction)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
-}
-
-// How far the witness's blank counter lies behind the watched window's: from an answer the server
-// gave on time and a plane's completion, whose blanks are (UST difference / period) apart.
-int64_t witnessOffset(std::vector<benchsupport::WitnessAnswer> const& answers, benchsupport::PlaneAt const& plane, double periodUs)
-{
-    for (auto const& answer : answers) {
-        if (answer.answeredMsc == answer.askedMsc && answer.ustUs != 0) {
-            double const apart = (double(plane.ustUs) - double(answer.ustUs)) / periodUs;
-            return int64_t(plane.msc) - int64_t(answer.answeredMsc) - std::llround(apart);
-        }
-    }
-    return 0;
 }
 
 }
@@ -526,7 +503,7 @@ int main(int argc, char** argv)
         ++planesAt[plane.msc];
 
     auto const answers = serverWitness->answers();
-    int64_t const offset = witnessOffset(answers, planes.front(), periodNs / 1000.0);
+    int64_t const offset = benchsupport::witnessOffset(answers, planes.front().msc, planes.front().ustUs, periodNs / 1000.0);
     std::set<uint64_t> const serverStalls = benchsupport::serverStallBlanks(answers, firstMsc, endMsc, offset);
     auto const pauses = machineWitness.pauses();
     double pauseMs = 0;

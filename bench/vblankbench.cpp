@@ -127,20 +127,6 @@ double percentile(std::vector<int64_t> values, double fraction)
 
 double pct(uint64_t part, uint64_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0.0; }
 
-// How far the witness's blank counter lies behind the presenter's: from an answer the server gave
-// on time and the first completion, whose blanks are (ust difference / period) apart.
-int64_t witnessOffset(
-    std::vector<benchsupport::WitnessAnswer> const& answers, present::X11PresentQueue::Completion const& completion, double periodUs)
-{
-    for (auto const& answer : answers) {
-        if (answer.answeredMsc == answer.askedMsc && answer.ustUs != 0) {
-            double const apart = (double(completion.ustUs) - double(answer.ustUs)) / periodUs;
-            return int64_t(completion.msc) - int64_t(answer.answeredMsc) - std::llround(apart);
-        }
-    }
-    return 0;
-}
-
 }
 
 int main(int argc, char** argv)
@@ -308,7 +294,7 @@ int main(int argc, char** argv)
 
     // The witnesses' verdicts.
     auto const answers = serverWitness->answers();
-    int64_t const offset = witnessOffset(answers, completions.front(), *periodUs);
+    int64_t const offset = benchsupport::witnessOffset(answers, completions.front().msc, completions.front().ustUs, *periodUs);
     std::set<uint64_t> const serverStalls = benchsupport::serverStallBlanks(answers, firstMsc, endMsc, offset);
     std::set<uint64_t> answered;
     for (auto const& answer : answers)

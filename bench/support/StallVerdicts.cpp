@@ -76,4 +76,15 @@ MissingPlanes missingPlanes(std::vector<int64_t> const& putsNs, double periodNs,
     return missing;
 }
 
+int64_t witnessOffset(std::vector<WitnessAnswer> const& answers, uint64_t msc, uint64_t ustUs, double periodUs)
+{
+    for (auto const& answer : answers) {
+        if (answer.answeredMsc == answer.askedMsc && answer.ustUs != 0) {
+            double const apart = (double(ustUs) - double(answer.ustUs)) / periodUs;
+            return int64_t(msc) - int64_t(answer.answeredMsc) - std::llround(apart);
+        }
+    }
+    return 0;
+}
+
 }

@@ -35,6 +35,11 @@ uint64_t witnessAskedBlank(uint64_t nextToAsk, uint32_t serial);
 // the blanks looked at (0 for windows on the same screen of one server).
 std::set<uint64_t> serverStallBlanks(std::vector<WitnessAnswer> const& answers, uint64_t firstMsc, uint64_t endMsc, int64_t mscOffset = 0);
 
+// How far the witness's blank counter lies behind a watched window's, the mscOffset above: from an
+// answer the server gave on time and one blank of the window (`msc` at `ustUs`), whose blanks are
+// (UST difference / period) apart. 0 without such an answer.
+int64_t witnessOffset(std::vector<WitnessAnswer> const& answers, uint64_t msc, uint64_t ustUs, double periodUs);
+
 // The same stalls as spans of time, for figures kept in time rather than in blanks: from about when
 // the asked blank was due to when the server answered.
 std::vector<Interval> serverStallIntervals(std::vector<WitnessAnswer> const& answers, double periodNs);
