@@ -105,7 +105,7 @@ void OnTick(CNbcTimer* clock, void* context)
     auto& log = *static_cast<TickLog*>(context);
     int64_t const start = clocks::MonotonicCounter::nowNs();
     // What the program's tick does: the plane, and in retrace mode the skipped deadlines made up.
-    log.canvas->Tick(DueOfTick(clock->TickLateNs(), clock->Frequency), clock->SkippedJustBefore());
+    TimerTick(clock, log.canvas);
     std::size_t const n = log.count.load(std::memory_order_relaxed);
     if (n < log.startNs.size()) {
         auto const blank = log.device->lastBlank();

@@ -203,20 +203,19 @@ void CDlpCanvas::Run(TestAction action)
         Step(picture, params);
 }
 
-void CDlpCanvas::Tick(present::PlaneDue due, uint64_t skippedDeadlines)
+void CDlpCanvas::Tick(int64_t deadlineNs, int64_t periodNs, uint64_t skippedDeadlines)
 {
-    // The skipped deadlines came before this tick's, so their planes go first: made on time after
-    // them, this tick's plane would otherwise take the blank four ahead and leave a gap behind it.
+    // The skipped deadlines came before this tick's, so their planes go first, oldest first.
     // Bounded by the queue's room, which a made-up plane uses up without waiting.
-    if (RetraceHandle != -1 && TargetDC) {
-        for (uint64_t made = 0; made < skippedDeadlines && TargetDC->roomAhead() > 0; ++made) {
-            m_nextPlaneDue = present::PlaneDue::Late;
+    if (RetraceHandle != -1 && TargetDC && deadlineNs != 0) {
+        for (uint64_t before = skippedDeadlines; before > 0 && TargetDC->roomAhead() > 0; --before) {
+            m_nextPlaneDeadlineNs = deadlineNs - int64_t(before) * periodNs;
             Run(TestAction::Step);
         }
     }
-    m_nextPlaneDue = due;
+    m_nextPlaneDeadlineNs = deadlineNs;
     Run(TestAction::Step);
-    m_nextPlaneDue = present::PlaneDue::OnTime;
+    m_nextPlaneDeadlineNs = 0;
 }
 
 void CDlpCanvas::Step(PictureRow const& picture, TestParamRow const& params)
@@ -359,6 +358,6 @@ bool CDlpCanvas::PresentPlane()
         WaitForRetrace(*m_services.retraceDevice, retrace);
     if (!TargetDC)
         return false;
-    TargetDC->setNextPlaneDue(m_nextPlaneDue);
+    TargetDC->setNextPlaneDeadline(m_nextPlaneDeadlineNs);
     return TargetDC->present(*image, mask, OffsetX, OffsetY);
 }

@@ -15,7 +15,6 @@
 
 #include "common/Relaxed.h"
 #include "platform/message/StderrMessageBoxes.h"
-#include "platform/present/PlanesAhead.h"
 #include "platform/raster/Painter.h"
 #include "platform/raster/Surface.h"
 #include "render/PictureState.h"
@@ -86,12 +85,13 @@ public:
     // one protocol every picture follows (set-up when not ready, drawing when due, saved frame,
     // next plane); it does nothing without a surface.
     void Run(TestAction action);
-    // One tick of the clock: a Step, whose plane is `due` on time or late. In retrace mode the
-    // planes of `skippedDeadlines` deadlines the clock skipped just before (the program was held
-    // up) are made up before it, as far as the presenter's queue ahead of the screen has room
-    // without waiting: a short pause then changes neither the planes nor the blanks they reach.
-    // Elsewhere skipped deadlines stay skipped. Clock thread only.
-    void Tick(present::PlaneDue due, uint64_t skippedDeadlines);
+    // One tick of the clock, due at `deadlineNs` (CLOCK_MONOTONIC; 0: now): a Step, whose plane
+    // the presenter places by that deadline. In retrace mode the planes of `skippedDeadlines`
+    // deadlines the clock skipped just before (the program was held up), `periodNs` apart, are made
+    // up before it, as far as the presenter's queue ahead of the screen has room without waiting:
+    // a short pause then changes neither the planes nor the blanks they reach. Elsewhere skipped
+    // deadlines stay skipped. Clock thread only.
+    void Tick(int64_t deadlineNs, int64_t periodNs, uint64_t skippedDeadlines);
     void SetClockHz(double hz);
     // The current picture's status-line suffix, such as " | Delta: 30 | Motion: 3". For the window
     // thread; never on the tick path.
@@ -189,7 +189,7 @@ private:
     // Where failure messages go when the services name no message boxes.
     message::StderrMessageBoxes m_stderrBoxes;
     int32_t m_planeCounter { 0 };
-    present::PlaneDue m_nextPlaneDue { present::PlaneDue::OnTime };
+    int64_t m_nextPlaneDeadlineNs { 0 }; // 0: now
     // Whether the current picture has drawn a frame since its set-up: only then does the saved
     // frame hold its picture for compensated planes to move.
     bool m_frameDrawn { false };

@@ -4,14 +4,10 @@
 #include "render/CDlpCanvas.h"
 #include "timing/CNbcTimer.h"
 
+#include <cmath>
+
 void TimerTick(CNbcTimer* clock, void* context)
 {
-    static_cast<CDlpCanvas*>(context)->Tick(DueOfTick(clock->TickLateNs(), clock->Frequency), clock->SkippedJustBefore());
-}
-
-present::PlaneDue DueOfTick(int64_t lateNs, double frequencyHz)
-{
-    if (!(frequencyHz > 0))
-        return present::PlaneDue::OnTime;
-    return double(lateNs) * frequencyHz > 0.25e9 ? present::PlaneDue::Late : present::PlaneDue::OnTime;
+    int64_t const periodNs = clock->Frequency > 0 ? std::llround(1e9 / clock->Frequency) : 0;
+    static_cast<CDlpCanvas*>(context)->Tick(clock->TickDeadlineNs(), periodNs, clock->SkippedJustBefore());
 }

@@ -116,7 +116,6 @@ void CNbcTimer::TimerProc(void* user, clocks::TimerTick const& tick)
     clock->m_tickCount.fetch_add(1, std::memory_order_relaxed);
     uint64_t const skippedBefore = clock->m_skippedTicks.exchange(tick.skipped, std::memory_order_relaxed);
     clock->m_skippedJustBefore.store(tick.skipped >= skippedBefore ? tick.skipped - skippedBefore : 0, std::memory_order_relaxed);
-    clock->m_tickLateNs.store(tick.deliveredNs > tick.deadlineNs ? tick.deliveredNs - tick.deadlineNs : 0, std::memory_order_relaxed);
     clock->m_tickDeadlineNs.store(tick.deadlineNs, std::memory_order_relaxed);
     if (clock->Callback == nullptr)
         return;

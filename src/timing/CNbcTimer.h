@@ -56,10 +56,9 @@ public:
     // The deadline of the tick being delivered, on the timer service's time base (CLOCK_MONOTONIC
     // nanoseconds for the real service). Meant to be read from inside the callback.
     int64_t TickDeadlineNs() const { return m_tickDeadlineNs.load(std::memory_order_relaxed); }
-    // How long after its deadline the tick being delivered came, and how many deadlines the
-    // service skipped just before it. Meant to be read from inside the callback, which may make
-    // up for them (retrace mode's queue of planes does).
-    int64_t TickLateNs() const { return m_tickLateNs.load(std::memory_order_relaxed); }
+    // How many deadlines the service skipped just before the tick being delivered. Meant to be
+    // read from inside the callback, which may make up for them (retrace mode's queue of planes
+    // does).
     uint64_t SkippedJustBefore() const { return m_skippedJustBefore.load(std::memory_order_relaxed); }
 
     // How many clock objects exist in the process.
@@ -87,6 +86,5 @@ private:
     std::atomic<uint64_t> m_skippedTicks { 0 };
     uint64_t m_skippedInEarlierRuns { 0 }; // owner's thread only
     std::atomic<int64_t> m_tickDeadlineNs { 0 };
-    std::atomic<int64_t> m_tickLateNs { 0 };
     std::atomic<uint64_t> m_skippedJustBefore { 0 };
 };

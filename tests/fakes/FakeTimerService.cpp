@@ -36,7 +36,6 @@ void FakeTimerService::fire(int count)
         m_tick.skipped += m_pendingSkips;
         m_pendingSkips = 0;
         m_tick.deadlineNs = std::llround(double(m_tick.index) * m_periodMs * 1e6);
-        m_tick.deliveredNs = m_tick.deadlineNs + m_lateNs;
         m_proc(m_user, m_tick);
     }
 }

@@ -40,8 +40,6 @@ public:
     void fire(int count = 1);
     // The next fire() first passes over `count` deadlines.
     void skip(uint64_t count) { m_pendingSkips += count; }
-    // The following ticks are delivered this long after their deadlines.
-    void deliverLate(int64_t ns) { m_lateNs = ns; }
 
     std::vector<SetCall> setCalls;
     std::vector<uint32_t> killCalls;
@@ -59,7 +57,6 @@ private:
     TimerProc m_proc { nullptr };
     void* m_user { nullptr };
     uint64_t m_pendingSkips { 0 };
-    int64_t m_lateNs { 0 };
 };
 
 }

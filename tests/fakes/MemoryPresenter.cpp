@@ -14,8 +14,8 @@ bool MemoryPresenter::present(raster::Surface const& image, uint32_t mask, int x
     m_last.pixels.resize(image.pixelCount());
     m_blit.write(image, mask, 0, ByteOrder::Native, m_last.pixels.data(), std::size_t(image.width()));
     m_count.fetch_add(1);
-    m_dues.push_back(m_nextDue);
-    m_nextDue = PlaneDue::OnTime;
+    m_deadlines.push_back(m_nextDeadlineNs);
+    m_nextDeadlineNs = 0;
     if (m_room > 0)
         --m_room;
     return true;
@@ -32,7 +32,7 @@ void MemoryPresenter::clear()
     std::lock_guard lock(m_mutex);
     m_last = {};
     m_count = 0;
-    m_dues.clear();
+    m_deadlines.clear();
 }
 
 }

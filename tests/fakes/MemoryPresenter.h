@@ -50,7 +50,7 @@ public:
         return m_planeCounts;
     }
     // A queue ahead of the screen as a test sets it: roomAhead() answers `room`, and every
-    // presentation takes one of it. The due of every presentation is kept, in order.
+    // presentation takes one of it. The deadline of every presentation is kept, in order.
     void setRoomAhead(uint64_t room)
     {
         std::lock_guard lock { m_mutex };
@@ -61,15 +61,15 @@ public:
         std::lock_guard lock { m_mutex };
         return m_room;
     }
-    void setNextPlaneDue(PlaneDue due) override
+    void setNextPlaneDeadline(int64_t deadlineNs) override
     {
         std::lock_guard lock { m_mutex };
-        m_nextDue = due;
+        m_nextDeadlineNs = deadlineNs;
     }
-    std::vector<PlaneDue> dues() const
+    std::vector<int64_t> deadlines() const
     {
         std::lock_guard lock { m_mutex };
-        return m_dues;
+        return m_deadlines;
     }
 
     // A plane log the test writes as the presenting thread would.
@@ -84,8 +84,8 @@ private:
     PresentedFrame m_last;
     std::optional<PlaneCounts> m_planeCounts;
     uint64_t m_room { 0 };
-    PlaneDue m_nextDue { PlaneDue::OnTime };
-    std::vector<PlaneDue> m_dues;
+    int64_t m_nextDeadlineNs { 0 };
+    std::vector<int64_t> m_deadlines;
     std::unique_ptr<PlaneLog> m_planes { std::make_unique<PlaneLog>() };
 };
 

@@ -195,7 +195,6 @@ void ThreadTimerService::run(std::shared_ptr<Timer> timer, ThreadTimerService* s
         }
         tick.index = n;
         tick.deadlineNs = deadline;
-        tick.deliveredNs = now;
         timer->proc(timer->user, tick);
     }
 }

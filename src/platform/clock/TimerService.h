@@ -19,7 +19,6 @@ struct TimerTick {
     uint64_t index { 0 }; // n of the deadline start + n x period, from 1; grows by 1 + the deadlines just skipped
     int64_t deadlineNs { 0 }; // the deadline on the service's time base (CLOCK_MONOTONIC ns for the real one)
     uint64_t skipped { 0 }; // deadlines skipped since the timer was set, this tick's included
-    int64_t deliveredNs { 0 }; // when the service delivered it, on the same time base; deadlineNs or later
 };
 
 // Called on the service's thread; `user` is the word given to setEvent.

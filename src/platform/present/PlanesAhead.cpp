@@ -23,20 +23,20 @@ uint64_t PlanesAhead::room(uint64_t current) const
     return queued >= kDepth ? 0 : kDepth - queued;
 }
 
-uint64_t PlanesAhead::place(uint64_t current, PlaneDue due)
+uint64_t PlanesAhead::place(uint64_t current, uint64_t due)
 {
     if (current == 0) {
         if (m_last != 0)
             ++m_last;
         return m_last;
     }
-    uint64_t next = current + kDepth - 1;
-    if (m_last != 0 && m_last <= current + kFurthestBelievable)
-        next = std::max(m_last + 1, current + 1);
-    if (due == PlaneDue::OnTime)
-        next = std::max(next, current + kDepth - 1);
-    m_last = next;
-    return next;
+    if (due == 0 || due > current)
+        due = current;
+    if (m_last == 0 || m_last > current + kFurthestBelievable)
+        m_last = current + kDepth - 1;
+    else
+        m_last = std::max({ m_last + 1, current + 1, due + kDepth - 1 });
+    return m_last;
 }
 
 }

@@ -4,19 +4,20 @@
 // A plane handed to the server only for the very next blank is lost whenever the program is held
 // up for a blank (the machine takes the processor away, the process is stopped): the blank comes
 // and the plane is not there. The planes of a simulator are known in advance, so they can be
-// queued: after a plane goes for blank b, the queue holds planes for every blank up to b, kDepth
-// of them ahead of the screen, and a pause shorter than the queue costs the screen nothing.
+// queued: planes go for blanks up to kDepth ahead of the screen, and a pause shorter than the
+// queue costs the screen nothing.
 //
-// The rules, for the blank `current` that has begun when a plane is placed:
-// - Each plane goes for the blank after the last one queued, so a pause that delays the planes
-//   delays none of the blanks they go for: the planes it kept back catch up, in order.
-// - A plane made on time goes no sooner than kDepth - 1 blanks ahead. A clock slower than the
-//   blanks (a lower rate, or a rate a few parts per million below the display's) would otherwise
-//   use up the queue a plane at a time; instead it leaves a blank without a new plane where it
-//   falls behind by a whole period, exactly as it would without the queue.
-// - A plane made late (a tick delivered late, or one made up for a deadline the clock skipped)
-//   never leaves a gap: it fills the next blank that is still to come.
-// - The first plane, and the first after the blank counter jumped, go kDepth - 1 blanks ahead.
+// Each plane has a due blank: the one that had begun when its tick was due. The rules:
+// - A plane goes kDepth - 1 blanks after its due blank, so the planes keep the clock's pace: a
+//   clock slower than the blanks (a lower rate, or one a few parts per million below the
+//   display's) leaves a blank without a new plane where it falls a whole period behind, exactly
+//   as it would without the queue.
+// - A plane never goes sooner than the blank after the last one queued, nor for a blank that has
+//   begun. A plane held up (a tick delivered late, or made up for a deadline the clock skipped)
+//   still has the due blank of its deadline, so it fills the next blank instead of leaving a gap:
+//   the planes a pause kept back catch up, in order, each for a blank of its own.
+// - The first plane, and the first after the blank counter jumped back, go kDepth - 1 blanks
+//   after the one that has begun.
 //
 // The wait before a plane is for the blank at which the queue has room again (blankToWaitFor), so a
 // clock faster than the blanks fills the queue to kDepth planes and then follows the blanks one for
@@ -26,9 +27,6 @@
 #include <cstdint>
 
 namespace present {
-
-// Whether a plane is made when its tick was due, or later than that.
-enum class PlaneDue : uint8_t { OnTime, Late };
 
 class PlanesAhead {
 public:
@@ -48,9 +46,10 @@ public:
     // before the first plane or when the blank is not known (0).
     uint64_t room(uint64_t current) const;
 
-    // The blank for the next plane, `current` having begun, and remembers it. `current` 0 (not
-    // known): the blank after the last one queued, or 0 (the next blank) before the first.
-    uint64_t place(uint64_t current, PlaneDue due);
+    // The blank for the next plane, `current` having begun and `due` having begun when the plane's
+    // tick was due (0 or later than `current`: the plane is due now), and remembers it. `current`
+    // 0 (not known): the blank after the last one queued, or 0 (the next blank) before the first.
+    uint64_t place(uint64_t current, uint64_t due);
 
 private:
     uint64_t m_last { 0 };

@@ -7,7 +7,6 @@
 // it is stopped, never from both at once; an implementation needs no lock of its own for that.
 #pragma once
 
-#include "platform/present/PlanesAhead.h"
 #include "platform/raster/Surface.h"
 
 #include <cstdint>
@@ -44,10 +43,11 @@ public:
     // of the target. Returns whether the copy reached the target.
     virtual bool present(raster::Surface const& image, uint32_t mask, int x, int y) = 0;
 
-    // Whether the next present() is of a plane made when its tick was due or later (a late tick,
-    // or one made up for a skipped deadline). A presenter that queues planes ahead of the screen
-    // fills the next blank with a late plane instead of leaving a gap; others ignore it.
-    virtual void setNextPlaneDue(PlaneDue) { }
+    // When the tick of the next present()'s plane was due (CLOCK_MONOTONIC ns; 0: now). A
+    // presenter that queues planes ahead of the screen places a plane by its tick's deadline, so a
+    // late one, or one made up for a skipped deadline, fills the next blank instead of leaving a
+    // gap; others ignore it.
+    virtual void setNextPlaneDeadline(int64_t) { }
     // How many more planes would go into the queue ahead of the screen at once, without waiting
     // for a blank; 0 where planes are not queued ahead. The tick makes up skipped deadlines only
     // as far as this goes.

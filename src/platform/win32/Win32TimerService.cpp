@@ -249,7 +249,6 @@ void Win32TimerService::run(std::shared_ptr<Timer> timer, Win32TimerService* ser
         }
         tick.index = n;
         tick.deadlineNs = deadline;
-        tick.deliveredNs = now;
         timer->proc(timer->user, tick);
     }
 }

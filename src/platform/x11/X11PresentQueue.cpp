@@ -13,6 +13,7 @@
 
 #include "platform/present/PlaneLog.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <sys/ipc.h>
@@ -164,14 +165,15 @@ uint64_t X11PresentQueue::nextBlank() const
     return blankAfterTheOneBegun(m_latest.msc, m_latest.ustUs, m_periodUs, double(MonotonicCounter::nowNs()) / 1000.0);
 }
 
-uint64_t X11PresentQueue::blankBegun() const
+uint64_t X11PresentQueue::blankBegun(int64_t atNs) const
 {
     if (!m_haveLatest || !(m_periodUs > 0))
         return 0;
-    double const sinceUs = double(MonotonicCounter::nowNs()) / 1000.0 - double(m_latest.ustUs);
-    if (sinceUs < 0 || sinceUs > 1e6)
+    double const sinceUs = double(atNs) / 1000.0 - double(m_latest.ustUs);
+    if (sinceUs < -1e6 || sinceUs > 1e6)
         return 0;
-    return m_latest.msc + uint64_t(sinceUs / m_periodUs);
+    int64_t const begun = int64_t(m_latest.msc) + int64_t(std::floor(sinceUs / m_periodUs));
+    return begun > 0 ? uint64_t(begun) : 0;
 }
 
 bool X11PresentQueue::finish()

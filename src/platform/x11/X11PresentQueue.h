@@ -77,9 +77,10 @@ public:
     bool finish();
 
     BlankCounts counts() const;
-    // The blank that has begun by the model of the blank counter, on the conservative side (a
-    // blank counts as begun only once it is due); 0 when the model does not know.
-    uint64_t blankBegun() const;
+    // The blank that had begun at `atNs` (CLOCK_MONOTONIC) by the model of the blank counter, on
+    // the conservative side (a blank counts as begun only once it is due); 0 when the model does
+    // not know.
+    uint64_t blankBegun(int64_t atNs) const;
     // The period of the blanks as the completions show it, in microseconds; 0 until known.
     double periodUs() const { return m_periodUs; }
     // Starts the counts again from the next plane submitted: planes submitted before, which may

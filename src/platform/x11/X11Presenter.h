@@ -74,7 +74,7 @@ public:
     // planes are put at once, as with Immediate. Going back to Immediate, the first plane waits
     // until the planes still queued have reached the screen, so none of them lands after it.
     void setTiming(Timing timing) override;
-    void setNextPlaneDue(PlaneDue due) override { m_nextDue = due; }
+    void setNextPlaneDeadline(int64_t deadlineNs) override { m_nextDeadlineNs = deadlineNs; }
     uint64_t roomAhead() const override;
     // For the retrace device's wait before a plane: the blank at which the queue has room.
     uint64_t blankToWaitFor() const override;
@@ -98,7 +98,7 @@ public:
 private:
     std::optional<bool> presentAtNextBlank(raster::Surface const& image, uint32_t mask, ByteOrder order);
     std::optional<bool> repaintAtNextBlank();
-    uint64_t blankBegun() const;
+    uint64_t blankBegun(int64_t atNs = 0) const;
     bool queuingAhead() const;
     enum class PixelOrder { ServerMatchesMemory, ServerIsMsbFirst };
 
@@ -172,10 +172,10 @@ private:
     // The planes that reached the screen in retrace mode, for the display check.
     std::unique_ptr<PlaneLog> m_planeLog { std::make_unique<PlaneLog>() };
     BlankSource const* m_blankSource { nullptr };
-    // Which blank each queued plane goes for, and whether the next plane is a late one; both only
-    // on the presenting thread.
+    // Which blank each queued plane goes for, and when the next plane's tick was due; both only on
+    // the presenting thread.
     PlanesAhead m_ahead;
-    PlaneDue m_nextDue { PlaneDue::OnTime };
+    int64_t m_nextDeadlineNs { 0 };
 };
 
 }

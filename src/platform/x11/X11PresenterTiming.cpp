@@ -9,6 +9,8 @@
 
 #include "platform/clock/MonotonicCounter.h"
 
+#include <cmath>
+
 namespace present {
 
 void X11Presenter::setTiming(Timing timing)
@@ -37,8 +39,8 @@ std::optional<PlaneCounts> X11Presenter::planeCounts() const
 std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& image, uint32_t mask, ByteOrder order)
 {
     m_lastWentToQueue = false;
-    PlaneDue const due = m_nextDue;
-    m_nextDue = PlaneDue::OnTime;
+    int64_t const deadlineNs = m_nextDeadlineNs;
+    m_nextDeadlineNs = 0;
     if (m_timing.load(std::memory_order_relaxed) != Timing::NextBlank || m_queueRefused) {
         // Planes still queued for later blanks would land on top of this one.
         if (m_queue && m_ahead.lastTarget() != 0)
@@ -66,23 +68,31 @@ std::optional<bool> X11Presenter::presentAtNextBlank(raster::Surface const& imag
         return std::nullopt;
     m_blit.write(image, mask, m_alpha, order, memory, std::size_t(stride));
     m_lastWentToQueue = true;
-    return m_queue->submit(m_lastX, m_lastY, m_ahead.place(blankBegun(), due));
+    return m_queue->submit(m_lastX, m_lastY, m_ahead.place(blankBegun(), deadlineNs != 0 ? blankBegun(deadlineNs) : 0));
 }
 
-// The blank that has begun: the one the last wait returned at, with those that began since it
-// returned (counted whole, so never one too many: a plane placed one too far would leave a blank
-// without a plane); without a recent wait, the queue's model of the counter; 0 when neither knows.
-uint64_t X11Presenter::blankBegun() const
+// The blank that had begun at `atNs` (0: now), from the one the last wait returned at and the
+// periods since it returned, counted whole and from the return, never from the blank itself, so
+// never one too many: a plane placed one too far would leave a blank without a plane. Without a
+// recent wait, the queue's model of the counter tells; 0 when neither knows.
+uint64_t X11Presenter::blankBegun(int64_t atNs) const
 {
+    int64_t const nowNs = clocks::MonotonicCounter::nowNs();
+    if (atNs == 0 || atNs > nowNs)
+        atNs = nowNs;
     if (m_blankSource) {
         WaitedBlank const blank = m_blankSource->lastWaitedBlank();
-        int64_t const sinceNs = clocks::MonotonicCounter::nowNs() - blank.returnedNs;
+        int64_t const sinceNs = nowNs - blank.returnedNs;
+        double const periodNs = m_queue ? m_queue->periodUs() * 1000.0 : 0.0;
         if (blank.msc != 0 && sinceNs >= 0 && sinceNs <= X11PresentQueue::kLongestWaitNs) {
-            double const periodNs = m_queue ? m_queue->periodUs() * 1000.0 : 0.0;
-            return blank.msc + (periodNs > 0 ? uint64_t(double(sinceNs) / periodNs) : 0);
+            double const periods = double(atNs - blank.returnedNs) / periodNs;
+            if (!(periodNs > 0))
+                return blank.msc;
+            int64_t const begun = int64_t(blank.msc) + int64_t(std::floor(periods));
+            return begun > 0 ? uint64_t(begun) : 0;
         }
     }
-    return m_queue ? m_queue->blankBegun() : 0;
+    return m_queue ? m_queue->blankBegun(atNs) : 0;
 }
 
 bool X11Presenter::queuingAhead() const
@@ -93,9 +103,9 @@ bool X11Presenter::queuingAhead() const
 
 uint64_t X11Presenter::loseNextPlane()
 {
-    PlaneDue const due = m_nextDue;
-    m_nextDue = PlaneDue::OnTime;
-    return queuingAhead() ? m_ahead.place(blankBegun(), due) : 0;
+    int64_t const deadlineNs = m_nextDeadlineNs;
+    m_nextDeadlineNs = 0;
+    return queuingAhead() ? m_ahead.place(blankBegun(), deadlineNs != 0 ? blankBegun(deadlineNs) : 0) : 0;
 }
 
 uint64_t X11Presenter::roomAhead() const { return queuingAhead() ? m_ahead.room(blankBegun()) : 0; }

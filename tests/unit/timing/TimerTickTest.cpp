@@ -56,17 +56,12 @@ TEST(TimerTickOnTheTimerThread, PresentsPlanesOfTheSavedPicture)
 
 namespace {
 
-using present::PlaneDue;
-constexpr PlaneDue T = PlaneDue::OnTime;
-constexpr PlaneDue L = PlaneDue::Late;
-
 struct CatchUpCase {
     char const* name;
     bool retrace;
-    double lateInPeriods; // how late the tick is delivered
-    uint64_t skipped; // deadlines skipped just before it
+    uint64_t skipped; // deadlines skipped just before the tick
     uint64_t room; // planes the queue ahead takes without waiting
-    std::vector<PlaneDue> dues; // of the planes the tick hands over, in order
+    std::vector<int> deadlines; // of the planes the tick hands over, in periods from the tick's own
 };
 
 void PrintTo(CatchUpCase const& c, std::ostream* out) { *out << c.name; }
@@ -91,19 +86,21 @@ TEST_P(TickCatchUp, HandsOverTheSkippedPlanesFirstAsFarAsTheQueueTakesThem)
 
     presenter.setRoomAhead(c.room);
     timers.skip(c.skipped);
-    timers.deliverLate(int64_t(c.lateInPeriods * 10'000'000));
     timers.fire();
+    int64_t const deadline = clock.TickDeadlineNs();
     clock.Stop();
-    EXPECT_EQ(presenter.dues(), c.dues);
+    std::vector<int64_t> expected;
+    for (int periods : c.deadlines)
+        expected.push_back(deadline + periods * 10'000'000);
+    EXPECT_EQ(presenter.deadlines(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, TickCatchUp,
-    ::testing::Values(CatchUpCase { "OnTime", true, 0.0, 0, 5, { T } }, CatchUpCase { "JustUnderAQuarterLate", true, 0.24, 0, 5, { T } },
-        CatchUpCase { "AQuarterOfAPeriodLate", true, 0.26, 0, 5, { L } },
-        CatchUpCase { "SkippedDeadlinesMadeUpFirst", true, 0.0, 2, 5, { L, L, T } },
-        CatchUpCase { "MadeUpOnlyAsFarAsTheQueueHasRoom", true, 0.5, 3, 1, { L, L } },
-        CatchUpCase { "FullQueueMakesNothingUp", true, 0.0, 3, 0, { T } },
-        CatchUpCase { "OutsideRetraceModeSkippedStaySkipped", false, 0.0, 2, 5, { T } }),
+    ::testing::Values(CatchUpCase { "OnlyItsOwn", true, 0, 5, { 0 } },
+        CatchUpCase { "SkippedDeadlinesMadeUpFirst", true, 2, 5, { -2, -1, 0 } },
+        CatchUpCase { "MadeUpOnlyAsFarAsTheQueueHasRoom", true, 3, 1, { -3, 0 } },
+        CatchUpCase { "FullQueueMakesNothingUp", true, 3, 0, { 0 } },
+        CatchUpCase { "OutsideRetraceModeSkippedStaySkipped", false, 2, 5, { 0 } }),
     [](::testing::TestParamInfo<CatchUpCase> const& info) { return std::string(info.param.name); });
 
 }

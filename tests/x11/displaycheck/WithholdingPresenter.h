@@ -35,7 +35,7 @@ public:
     X11Presenter& inner() { return *m_inner; }
 
     void setTiming(Timing timing) override { m_inner->setTiming(timing); }
-    void setNextPlaneDue(PlaneDue due) override { m_inner->setNextPlaneDue(due); }
+    void setNextPlaneDeadline(int64_t deadlineNs) override { m_inner->setNextPlaneDeadline(deadlineNs); }
     uint64_t roomAhead() const override { return m_inner->roomAhead(); }
     bool present(raster::Surface const& image, uint32_t mask, int x, int y) override
     {

@@ -131,15 +131,17 @@ TEST_F(PresentAtBlank, EveryBlankOfASteadyRunGetsOnePlane)
     benchsupport::MachineWitness machineWitness;
     // On a thread with the real-time priority retrace mode gives the clock thread (where allowed),
     // so the machine's other loads do not decide which blank a plane reaches.
+    double const periodNs = 1e9 / std::atof(std::getenv("VANTOR_FAKE_FPS"));
     int presented = 0;
     std::thread clockThread([&] {
         sched_param const priority { sched_get_priority_max(SCHED_FIFO) - 1 };
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
-        // With no clock behind it, the loop is paced by the waits for room alone and each plane
-        // fills the blank after the last one queued, as the planes a late tick makes up do.
+        // With no clock behind it, the loop is paced by the waits for room alone. Each plane is due
+        // a period before the blank its wait returned at, so it fills the blank after the last one
+        // queued, as the planes a late tick makes up do, and a held-up loop leaves no gap.
         for (int i = 0; i < kPlanes; ++i) {
             WaitForRetrace(*device, handle);
-            presenter->setNextPlaneDue(present::PlaneDue::Late);
+            presenter->setNextPlaneDeadline(device->lastBlank().returnedNs - int64_t(periodNs));
             presented += presenter->present(*planes[i % 3], present::kFullColour, 15, 15);
         }
     });
@@ -149,7 +151,6 @@ TEST_F(PresentAtBlank, EveryBlankOfASteadyRunGetsOnePlane)
     EXPECT_EQ(readPlaneArea(), topDown(*planes[(kPlanes - 1) % 3]));
     presenter->setCompletionLog(nullptr);
     // The witness's requests for the last blanks come back within as many periods as it keeps asked.
-    double const periodNs = 1e9 / std::atof(std::getenv("VANTOR_FAKE_FPS"));
     std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(periodNs * (benchsupport::ServerWitness::kOutstanding + 2))));
     serverWitness->stop();
     machineWitness.stop();
